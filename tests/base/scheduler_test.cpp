@@ -1,0 +1,127 @@
+#include "core/utils/scheduler.h"
+#include "support/run_task.h"
+#include "support/virtual_scheduler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+using zelvo::test::VirtualScheduler;
+
+namespace {
+
+QCoro::Task<> sleepThreeTimes(std::vector<qint64> *wakeups)
+{
+    for (int i = 0; i < 3; ++i) {
+        co_await zelvo::sleep(7000);
+        wakeups->push_back(zelvo::monotonicMs());
+    }
+}
+
+QCoro::Task<> sleepOnce(QElapsedTimer *real, std::vector<qint64> *wakeups)
+{
+    co_await zelvo::sleep(30);
+    wakeups->push_back(real->elapsed());
+}
+
+} // namespace
+
+TEST(VirtualScheduler, EqualDeadlinesRunInStartOrderAndEarlierFirst)
+{
+    VirtualScheduler clock;
+    std::vector<std::string> order;
+    clock.singleShot(500, [&] { order.push_back("b1"); });
+    clock.singleShot(100, [&] { order.push_back("a"); });
+    clock.singleShot(500, [&] { order.push_back("b2"); });
+    clock.post([&] { order.push_back("now"); });
+    clock.advanceBy(499);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "a"}));
+    clock.advanceBy(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "a", "b1", "b2"}));
+    EXPECT_EQ(clock.elapsedMs(), 500);
+}
+
+TEST(VirtualScheduler, CallbackRunsAtItsOwnDeadlineAndSeesTasksItPosts)
+{
+    VirtualScheduler clock;
+    std::vector<qint64> seen;
+    clock.singleShot(300, [&] {
+        seen.push_back(clock.elapsedMs());
+        clock.post([&] { seen.push_back(clock.elapsedMs()); });
+    });
+    clock.advanceBy(1000);
+    EXPECT_EQ(seen, (std::vector<qint64>{300, 300}));
+    EXPECT_EQ(clock.elapsedMs(), 1000);
+}
+
+TEST(VirtualScheduler, PeriodicTimerCancelledFromItsOwnCallback)
+{
+    VirtualScheduler clock;
+    int fired = 0;
+    zelvo::TimerId id = 0;
+    id = clock.periodic(1000, [&] {
+        if (++fired == 3)
+            clock.cancel(id);
+    });
+    clock.advanceBy(10000);
+    EXPECT_EQ(fired, 3);
+    EXPECT_FALSE(clock.hasPending());
+}
+
+TEST(VirtualScheduler, CoroutineSleepingThreeTimesEndsAtTwentyOneSecondsWithoutRealWaiting)
+{
+    VirtualScheduler clock;
+    std::vector<qint64> wakeups;
+    QElapsedTimer real;
+    real.start();
+    auto task = sleepThreeTimes(&wakeups);
+    clock.runUntilIdle();
+    EXPECT_EQ(wakeups, (std::vector<qint64>{7000, 14000, 21000}));
+    EXPECT_TRUE(task.isReady());
+    EXPECT_LT(real.elapsed(), 1000);
+}
+
+TEST(VirtualScheduler, ClocksFollowVirtualTime)
+{
+    const QDateTime start(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    VirtualScheduler clock(start);
+    clock.advanceBy(90'000);
+    EXPECT_EQ(zelvo::utcNow(), start.addSecs(90));
+    EXPECT_EQ(zelvo::localNow().toUTC(), start.addSecs(90));
+    EXPECT_EQ(zelvo::nowMsSinceEpoch(), start.toMSecsSinceEpoch() + 90'000);
+}
+
+TEST(Timer, OwnedTimerStopsWhenItsOwnerGoesAndCanRestartFromItsCallback)
+{
+    VirtualScheduler clock;
+    int fired = 0;
+    {
+        zelvo::Timer timer;
+        timer.startPeriodic(100, [&] { ++fired; });
+        clock.advanceBy(250);
+    }
+    clock.advanceBy(1000);
+    EXPECT_EQ(fired, 2);
+
+    zelvo::Timer rearming;
+    int count = 0;
+    std::function<void()> tick = [&] {
+        if (++count < 4)
+            rearming.startSingleShot(50, tick);
+    };
+    rearming.startSingleShot(50, tick);
+    clock.advanceBy(1000);
+    EXPECT_EQ(count, 4);
+    EXPECT_FALSE(rearming.isActive());
+}
+
+TEST(QtScheduler, SleepsOnTheRealEventLoop)
+{
+    QElapsedTimer real;
+    real.start();
+    std::vector<qint64> wakeups;
+    zelvo::test::runTask(sleepOnce(&real, &wakeups));
+    ASSERT_EQ(wakeups.size(), 1u);
+    EXPECT_GE(wakeups[0], 25);
+}
