@@ -1,0 +1,47 @@
+#pragma once
+// A WireGuard configuration as a record: one interface and its peers. "allowedIPs" and "dns"
+// hold comma-separated lists in one text.
+
+#include "models/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class WgInterfaceModel {
+public:
+    std::optional<QString> privateKey;
+    QString address;
+    qint64 listenPort = 0;
+    std::optional<QString> dns;
+
+    static std::shared_ptr<WgInterfaceModel> fromJson(const Json &json);
+    Json toJson() const;
+};
+
+class WgPeerModel {
+public:
+    QString publicKey;
+    std::optional<QString> endpoint;
+    QString allowedIPs;
+    std::optional<QString> preSharedKey;
+
+    static std::shared_ptr<WgPeerModel> fromJson(const Json &json);
+    Json toJson() const;
+};
+
+using WgInterfaceModelPtr = std::shared_ptr<WgInterfaceModel>;
+using WgPeerModelPtr = std::shared_ptr<WgPeerModel>;
+
+class WgConfigModel {
+public:
+    WgInterfaceModelPtr interface;
+    QList<WgPeerModelPtr> peers;
+
+    static std::shared_ptr<WgConfigModel> fromJson(const Json &json);
+    Json toJson() const;
+};
+
+using WgConfigModelPtr = std::shared_ptr<WgConfigModel>;
