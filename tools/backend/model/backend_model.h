@@ -1,0 +1,158 @@
+#pragma once
+// The stand-in backend's in-memory model: every remote function the client calls, answered from
+// one coherent state (networks with address ranges, devices with real WireGuard keys and
+// configurations, hubs, exit nodes, private servers, pairing, join passes, enrolment keys,
+// notifications, warnings, FAQ). No HTTP here: the server hands each opened request map to
+// handle() and seals what it returns.
+
+#include "model/crypto.h"
+#include "model/entities.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvo::backend {
+
+// Who called: the identity the handshake registered for the request's user id.
+struct Caller {
+    std::string userID;
+    std::string wgPubKey;
+    std::string edPubKey;
+    Json device;               // the handshake's device record, or null
+    std::string remoteAddress; // the peer address of the HTTP request
+};
+
+// What goes back: "data" (sealed by the server) and "error".
+struct Reply {
+    Json data;  // null: no data
+    Json error; // text or null
+
+    static Reply ok(Json data) { return {std::move(data), nullptr}; }
+    static Reply fail(std::string error) { return {nullptr, std::move(error)}; }
+    bool failed() const { return !error.is_null(); }
+};
+
+struct ModelOptions {
+    std::string networkBase = "10";        // networks get <base>.<n>.0.0/16
+    std::string serverAddressBase = "127.0.10"; // public IPs of private servers: <base>.<n>
+    std::int64_t serverReadyDelayMs = 15000; // a started private server lists its device after this
+    std::int64_t pendingLifetimeMs = 600000; // a pairing request can be completed this long
+    std::string faqFile;                   // FAQ document of listFaqConversations; built-in when empty
+    std::string stateFile;                 // the state survives restarts here; memory only when empty
+    std::function<std::int64_t()> clock;   // ms since 1970; the system clock when empty
+    // Signs with the server's Ed25519 key (base64); the model's own key when empty.
+    std::function<std::string(const std::string &)> sign;
+    // Opens an envelope that a client sealed for the server inside a request map.
+    std::function<std::optional<Json>(const Json &envelope, const Caller &caller)> openEnvelope;
+};
+
+class BackendModel {
+public:
+    explicit BackendModel(ModelOptions options = {});
+
+    // The remote function names this model answers.
+    std::vector<std::string> functions() const;
+    bool handles(const std::string &function) const;
+    // Never throws: a malformed request gives an error reply.
+    Reply handle(const std::string &function, const Json &request, const Caller &caller);
+
+    // Test and tooling commands, {"op": ...}; see control.cpp for the list.
+    Json control(const Json &command);
+
+    std::int64_t now() const;
+    Json snapshot() const;
+    void restore(const Json &snapshot);
+
+private:
+    using Handler = Reply (BackendModel::*)(const Json &, const Caller &);
+    static const std::map<std::string, Handler> &handlers();
+    static Json defaultRegions();
+    static Json defaultFaq();
+
+    // Network, hubs and devices.
+    Reply setupNetwork(const Json &rq, const Caller &c);
+    Reply listNetworkGroups(const Json &rq, const Caller &c);
+    Reply editDevice(const Json &rq, const Caller &c);
+    Reply createGroupForNetwork(const Json &rq, const Caller &c);
+    Reply removeGroupFromNetwork(const Json &rq, const Caller &c);
+    Reply deviceRemove(const Json &rq, const Caller &c);
+    // Pairing.
+    Reply devicePending(const Json &rq, const Caller &c);
+    Reply devicePendingCheck(const Json &rq, const Caller &c);
+    Reply addDevice(const Json &rq, const Caller &c);
+    // Exit nodes.
+    Reply useExitNode(const Json &rq, const Caller &c);
+    Reply removeExitNode(const Json &rq, const Caller &c);
+    Reply broadcastAsExitNode(const Json &rq, const Caller &c);
+    Reply stopBroadcastAsExitNode(const Json &rq, const Caller &c);
+    Reply getDevicePublicIP(const Json &rq, const Caller &c);
+    // Private servers.
+    Reply getAllVMRegions(const Json &rq, const Caller &c);
+    Reply startZelvoVPNServer(const Json &rq, const Caller &c);
+    // Enrolment keys.
+    Reply listCertificates(const Json &rq, const Caller &c);
+    Reply saveCertificate(const Json &rq, const Caller &c);
+    Reply deleteCertificate(const Json &rq, const Caller &c);
+    // Join passes.
+    Reply validatePass(const Json &rq, const Caller &c);
+    Reply redeemPass(const Json &rq, const Caller &c);
+    // Account-wide.
+    Reply getUserNotifications(const Json &rq, const Caller &c);
+    Reply markNotificationsAsRead(const Json &rq, const Caller &c);
+    Reply getWarnings(const Json &rq, const Caller &c);
+    Reply listFaqConversations(const Json &rq, const Caller &c);
+
+    // Shared pieces (backend_model.cpp).
+    NetworkRec *network(const std::string &id);
+    NetworkRec &networkOrThrow(const Json &rq, const char *key = "networkID");
+    bool isNetworkAdmin(const NetworkRec &net, const std::string &userID) const;
+    void requireAdmin(const NetworkRec &net, const Caller &c) const;
+    bool ownsDevice(const NetworkRec &net, const std::string &deviceID, const std::string &userID) const;
+    std::string newNetworkPrefix() const;
+    DeviceRec &addDeviceRecord(NetworkRec &net, DeviceRec device, const std::vector<std::string> &hubs);
+    void removeDeviceRecord(NetworkRec &net, const std::string &deviceID);
+    Json issueCertificate(const NetworkRec &net, const DeviceRec &device);
+    Json deviceJson(const NetworkRec &net, const DeviceRec &device, bool withConfig) const;
+    Json wgConfigJson(const NetworkRec &net, const DeviceRec &device) const;
+    Json setupResponseJson(const NetworkRec &net, const DeviceRec &device, const std::string &msg) const;
+    Json pendingJson(const PendingRec &pending);
+    Json serverJson(const ServerRec &server) const;
+    const DeviceRec *exitNodeServing(const NetworkRec &net, const std::string &deviceID) const;
+    void notify(const std::string &userID, const std::string &title, const std::string &body, Json data);
+    void completeDueServers();
+    std::string sign(const std::string &text) const;
+    void persist() const;
+
+    ModelOptions m_options;
+    Ed25519Signer m_ownSigner;
+    std::int64_t m_clockOffsetMs = 0;
+
+    std::vector<NetworkRec> m_networks;
+    std::vector<PendingRec> m_pendings;
+    std::vector<ServerRec> m_servers;
+    std::vector<PassRec> m_passes;
+    Json m_notifications = Json::object(); // user id → {notification id → record}
+    Json m_warnings = Json::object();
+    Json m_regions;
+    Json m_faq;
+
+    struct Override {
+        Reply reply;
+        int times = 1; // < 0: until cleared
+    };
+    std::map<std::string, std::deque<Override>> m_overrides;
+    Json m_requests = Json::array();
+
+    friend struct ControlOps;
+};
+
+// A request value of the wrong kind or a refused operation: becomes the reply's "error".
+struct RequestError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace zelvo::backend

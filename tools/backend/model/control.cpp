@@ -1,0 +1,192 @@
+// Commands for tests and tools: inspect what the model received, seed it, override a reply.
+//
+//   {"op": "requests", "clear": bool, "function": name?}  → {"requests": [{function, userID, request, at, ...}]}
+//   {"op": "clearRequests"}
+//   {"op": "override", "function", "data", "error", "times": n (default 1, < 0 until cleared)}
+//   {"op": "clearOverrides"}
+//   {"op": "seed", "warnings"?, "notifications"? {userID: {...}}, "regions"?, "passes"? [...], "faq"?}
+//   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
+//        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device", "privateKey"}
+//   {"op": "populate", "networkID", "devices": n, "hubs": m}
+//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?}
+//   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
+#include "model/backend_model.h"
+#include "model/request_fields.h"
+
+namespace zelvo::backend {
+
+struct ControlOps {
+    BackendModel &m;
+
+    Json run(const Json &cmd)
+    {
+        const std::string op = text(cmd, "op");
+        if (op == "requests") {
+            Json out = Json::array();
+            const std::string only = optionalText(cmd, "function");
+            for (const auto &r : m.m_requests)
+                if (only.empty() || r["function"] == only)
+                    out.push_back(r);
+            if (flag(cmd, "clear"))
+                m.m_requests = Json::array();
+            return Json{{"requests", out}};
+        }
+        if (op == "clearRequests") {
+            m.m_requests = Json::array();
+            return {};
+        }
+        if (op == "override") {
+            BackendModel::Override o;
+            o.reply.data = cmd.value("data", Json(nullptr));
+            o.reply.error = cmd.value("error", Json(nullptr));
+            o.times = cmd.value("times", 1);
+            if (o.times == 0)
+                throw RequestError("times must not be 0");
+            m.m_overrides[text(cmd, "function")].push_back(o);
+            return {};
+        }
+        if (op == "clearOverrides") {
+            m.m_overrides.clear();
+            return {};
+        }
+        if (op == "seed")
+            return seed(cmd);
+        if (op == "addDevice")
+            return addDevice(cmd);
+        if (op == "populate")
+            return populate(cmd);
+        if (op == "advanceClock") {
+            m.m_clockOffsetMs += field(cmd, "ms").get<std::int64_t>();
+            m.completeDueServers();
+            return Json{{"now", m.now()}};
+        }
+        if (op == "set") {
+            if (cmd.contains("serverReadyDelayMs"))
+                m.m_options.serverReadyDelayMs = cmd["serverReadyDelayMs"].get<std::int64_t>();
+            return {};
+        }
+        if (op == "state")
+            return m.snapshot();
+        if (op == "reset") {
+            m.restore(Json::object());
+            m.m_regions = BackendModel::defaultRegions();
+            m.m_faq = BackendModel::defaultFaq();
+            m.m_overrides.clear();
+            m.m_requests = Json::array();
+            return {};
+        }
+        if (op == "functions")
+            return Json{{"functions", m.functions()}};
+        throw RequestError("unknown op " + op);
+    }
+
+    Json seed(const Json &cmd)
+    {
+        if (cmd.contains("warnings"))
+            m.m_warnings = cmd["warnings"];
+        if (cmd.contains("regions"))
+            m.m_regions = cmd["regions"];
+        if (cmd.contains("faq"))
+            m.m_faq = cmd["faq"];
+        if (cmd.contains("notifications"))
+            for (const auto &[user, box] : cmd["notifications"].items())
+                m.m_notifications[user] = box;
+        if (cmd.contains("passes"))
+            for (const auto &p : cmd["passes"]) {
+                PassRec pass = recordFromJson<PassRec>(p);
+                if (!p.contains("remaining"))
+                    pass.remaining = pass.maxDevices;
+                std::erase_if(m.m_passes, [&](const PassRec &old) { return old.code == pass.code; });
+                m.m_passes.push_back(pass);
+            }
+        return {};
+    }
+
+    NetworkRec &net(const Json &cmd)
+    {
+        NetworkRec *n = m.network(text(cmd, "networkID"));
+        if (!n)
+            throw RequestError("network not found");
+        return *n;
+    }
+
+    Json addDevice(const Json &cmd)
+    {
+        NetworkRec &n = net(cmd);
+        const X25519KeyPair keys = generateX25519KeyPair();
+        DeviceRec d;
+        d.deviceID = optionalText(cmd, "deviceID");
+        if (d.deviceID.empty())
+            d.deviceID = randomAlnum(32);
+        d.userID = optionalText(cmd, "userID");
+        d.nickname = optionalText(cmd, "nickname");
+        d.deviceInfo = cmd.value("deviceInfo", Json{{"name", "Linux"}, {"model", "linux - standin"}});
+        d.wgPubKey = keys.publicKey;
+        d.wgPrivateKey = keys.privateKey;
+        d.publicIp = optionalText(cmd, "publicIp");
+        d.hasExitNode = flag(cmd, "exitNode");
+        d.broadcastedAsExitNode = flag(cmd, "broadcastedAsExitNode");
+        d.isNetworkAdmin = flag(cmd, "isNetworkAdmin");
+        d.role = d.isNetworkAdmin ? "Admin" : "Device";
+        std::vector<std::string> hubs;
+        if (cmd.contains("hubs") && cmd["hubs"].is_array())
+            hubs = cmd["hubs"].get<std::vector<std::string>>();
+        DeviceRec &added = m.addDeviceRecord(n, std::move(d), {});
+        for (size_t i = 0; i < hubs.size(); ++i) { // in the order given, the first replaces the default hub
+            HubRec *hub = n.hub(hubs[i]);
+            if (!hub)
+                continue;
+            if (i == 0)
+                for (auto &h : n.hubs)
+                    if (std::erase(h.devices, added.deviceID))
+                        std::erase(added.groupIDs, h.groupID);
+            if (std::find(added.groupIDs.begin(), added.groupIDs.end(), hub->groupID) == added.groupIDs.end()) {
+                added.groupIDs.push_back(hub->groupID);
+                hub->devices.push_back(added.deviceID);
+            }
+        }
+        return Json{{"device", m.deviceJson(n, added, true)}, {"privateKey", keys.privateKey}};
+    }
+
+    Json populate(const Json &cmd)
+    {
+        NetworkRec &n = net(cmd);
+        const auto devices = field(cmd, "devices").get<std::int64_t>();
+        const auto hubs = cmd.value("hubs", std::int64_t{1});
+        std::vector<std::string> ids;
+        for (std::int64_t i = 0; i < hubs; ++i) {
+            HubRec h;
+            h.groupID = "grp_" + randomAlnum(20);
+            h.name = "Hub " + std::to_string(i + 1);
+            h.createdAt = h.updatedAt = m.now();
+            h.admins[n.ownerID] = true;
+            n.hubs.push_back(h);
+            ids.push_back(h.groupID);
+        }
+        for (std::int64_t i = 0; i < devices; ++i) {
+            DeviceRec d;
+            d.deviceID = randomAlnum(32);
+            d.nickname = "device " + std::to_string(i + 1);
+            d.deviceInfo = Json{{"name", "Linux"}, {"model", "linux - node " + std::to_string(i + 1)}};
+            d.wgPubKey = generateX25519KeyPair().publicKey;
+            m.addDeviceRecord(n, std::move(d), {ids.empty() ? std::string() : ids[static_cast<size_t>(i) % ids.size()]});
+        }
+        return Json{{"hubs", ids}};
+    }
+};
+
+Json BackendModel::control(const Json &command)
+{
+    try {
+        Json out = ControlOps{*this}.run(command);
+        persist();
+        if (!out.is_object())
+            out = Json::object();
+        out["ok"] = true;
+        return out;
+    } catch (const std::exception &e) {
+        return Json{{"ok", false}, {"error", e.what()}};
+    }
+}
+
+} // namespace zelvo::backend
