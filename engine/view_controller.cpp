@@ -222,7 +222,7 @@ void QtViewController::frameDrawn()
 void QtViewController::fitRoot()
 {
     if (m_root)
-        m_root->setSize(m_window->contentItem()->size());
+        m_root->setSize(QSizeF(m_window->size()));
 }
 
 bool QtViewController::loadRoot(const QUrl &url)
