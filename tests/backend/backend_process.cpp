@@ -1,0 +1,128 @@
+#include "backend_process.h"
+
+#include "core/helpers/settings.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace zelvo::test {
+
+BackendProcess::BackendProcess() : BackendProcess(Options{}) {}
+
+BackendProcess::BackendProcess(Options options)
+{
+    m_stateDir = options.stateDir.isEmpty() ? m_tempDir.path() : options.stateDir;
+    m_process.setReadChannel(QProcess::StandardOutput);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("--state-dir"), m_stateDir, QStringLiteral("--relays"),
+                     QString::number(options.relays)};
+    if (options.port > 0)
+        args << QStringLiteral("--port") << QString::number(options.port);
+    m_process.start(QStringLiteral(ZELVO_BACKEND_PROGRAM), args);
+    if (!m_process.waitForStarted(10000)) {
+        ADD_FAILURE() << "backend did not start: " << m_process.errorString().toStdString();
+        return;
+    }
+    for (int i = 0; i <= options.relays; ++i) {
+        QByteArray line;
+        if (!readLine(line, 10000) || !line.startsWith("listening ")) {
+            ADD_FAILURE() << "backend did not list its listeners: " << line.toStdString();
+            stop();
+            return;
+        }
+        m_origins << QString::fromUtf8(line.mid(10));
+    }
+    QFile keys(m_stateDir + QStringLiteral("/server-keys.json"));
+    if (keys.open(QIODevice::ReadOnly)) {
+        const Json j = Json::parse(keys.readAll().toStdString(), nullptr, false);
+        if (j.is_object()) {
+            m_x25519Public = QString::fromStdString(j.value("x25519Public", ""));
+            m_ed25519Public = QString::fromStdString(j.value("ed25519Public", ""));
+        }
+    }
+}
+
+BackendProcess::~BackendProcess() { stop(); }
+
+bool BackendProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running && !m_origins.isEmpty();
+}
+
+QStringList BackendProcess::relayEndpoints() const
+{
+    QStringList out;
+    for (int i = 1; i < m_origins.size(); ++i)
+        out << m_origins[i] + QStringLiteral("/app");
+    return out;
+}
+
+void BackendProcess::applyToSettings() const
+{
+    qputenv("ZELVOMESH_MAIN_ENDPOINT", mainEndpoint().toUtf8());
+    qputenv("ZELVOMESH_RELAY_ENDPOINTS", relayEndpoints().join(QLatin1Char(',')).toUtf8());
+    qputenv("ZELVOMESH_CA_FILE", caFile().toUtf8());
+    qputenv("ZELVOMESH_SERVER_X25519_PUBLIC_KEY", m_x25519Public.toUtf8());
+    qputenv("ZELVOMESH_SERVER_ED25519_PUBLIC_KEY", m_ed25519Public.toUtf8());
+    zelvo::reloadSettings();
+}
+
+bool BackendProcess::readLine(QByteArray &line, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_process.canReadLine()) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0 || m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(static_cast<int>(left));
+    }
+    line = m_process.readLine().trimmed();
+    return true;
+}
+
+Json BackendProcess::control(const Json &command)
+{
+    if (m_process.state() != QProcess::Running)
+        return Json{{"ok", false}, {"error", "backend not running"}};
+    m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
+    m_process.waitForBytesWritten(5000);
+    QByteArray line;
+    if (!readLine(line, 10000))
+        return Json{{"ok", false}, {"error", "no answer"}};
+    const Json answer = Json::parse(line.toStdString(), nullptr, false);
+    return answer.is_discarded() ? Json{{"ok", false}, {"error", "answer is not JSON"}} : answer;
+}
+
+void BackendProcess::fault(Json command)
+{
+    command["cmd"] = "fault";
+    const Json answer = control(command);
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+}
+
+Json BackendProcess::requests()
+{
+    const Json answer = control(Json{{"cmd", "log"}});
+    return answer.value("requests", Json::array());
+}
+
+void BackendProcess::clearLog() { control(Json{{"cmd", "clearLog"}}); }
+
+void BackendProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    m_exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+} // namespace zelvo::test

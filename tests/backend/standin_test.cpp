@@ -1,0 +1,252 @@
+// The stand-in backend on its own: TLS for every listener, the handshake, sealed replies, the
+// signature check, injected faults and its lifecycle.
+#include "backend_process.h"
+
+#include "core/utils/crypto.h"
+#include "core/utils/crypto_envelope.h"
+#include "core/utils/crypto_utils.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSslCertificate>
+#include <gtest/gtest.h>
+#include <qcoro/qcoronetworkreply.h>
+#include <signal.h>
+
+using zelvo::test::BackendProcess;
+using zelvo::test::runTask;
+
+namespace {
+
+struct HttpResult {
+    int status = 0;
+    QByteArray body;
+    QString contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+
+    Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
+};
+
+QCoro::Task<HttpResult> post(QString url, QByteArray body, QByteArray userHeader, QString caFile)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("x-zelvo-userid", userHeader);
+    request.setTransferTimeout(10000);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!caFile.isEmpty())
+        tls.addCaCertificates(QSslCertificate::fromPath(caFile));
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = nam.post(request, body);
+    co_await reply;
+    HttpResult r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.body = reply->readAll();
+    r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    r.error = reply->error();
+    reply->deleteLater();
+    co_return r;
+}
+
+// A device identity made the way the client makes it: one seed for both key pairs.
+struct TestDevice {
+    QByteArray privateKey = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
+    QByteArray wgPub = zelvo::crypto::x25519PublicKey(privateKey);
+    QByteArray edPub = zelvo::crypto::ed25519PublicKey(privateKey);
+    QString userID = Utils::hashText(Utils::generateRandomCode(48) + QStringLiteral("|||") + Utils::generateRandomCode(32));
+
+    QByteArray handshakeHeader(QString nonce = Utils::hashText(Utils::generateRandomCode(4))) const
+    {
+        return (nonce + "|||" + userID + "|||" + QString::fromLatin1(wgPub.toBase64()) + "|||"
+                + QString::fromLatin1(edPub.toBase64()))
+            .toUtf8()
+            .toBase64();
+    }
+    QByteArray seal(const Json &map, const BackendProcess &backend, const QByteArray &signingSeed = {}) const
+    {
+        const auto sealed = zelvo::envelope::seal(map, privateKey, signingSeed.isEmpty() ? privateKey : signingSeed,
+                                                  serverX25519(backend));
+        return QByteArray::fromStdString(sealed ? sealed->dump() : std::string());
+    }
+    static QByteArray serverX25519(const BackendProcess &b) { return zelvo::crypto::keyFromBase64(b.x25519PublicKey()); }
+    Json deviceRecord() const
+    {
+        return Json{{"deviceID", "dev-standin-test"},
+                    {"wgPubKey", wgPub.toBase64().toStdString()},
+                    {"edPubKey", edPub.toBase64().toStdString()}};
+    }
+    zelvo::envelope::OpenResult open(const Json &data, const BackendProcess &b) const
+    {
+        return zelvo::envelope::open(data, privateKey, serverX25519(b), zelvo::crypto::keyFromBase64(b.ed25519PublicKey()));
+    }
+};
+
+class Standin : public ::testing::Test {
+protected:
+    HttpResult call(const QString &endpoint, const QString &function, const QByteArray &body, const QByteArray &user)
+    {
+        return runTask(post(endpoint + "/" + function, body, user, backend.caFile()));
+    }
+    HttpResult handshake(const TestDevice &d, const QString &endpoint)
+    {
+        return call(endpoint, "handShakeEnc", d.seal(Json{{"device", d.deviceRecord()}}, backend), d.handshakeHeader());
+    }
+    HttpResult warnings(const TestDevice &d, const QString &endpoint, const QByteArray &signingSeed = {})
+    {
+        return call(endpoint, "getWarnings", d.seal(Json::object(), backend, signingSeed), d.userID.toUtf8());
+    }
+
+    BackendProcess backend;
+};
+
+} // namespace
+
+TEST_F(Standin, EveryListenerPresentsACertificateForItsNameFromItsCa)
+{
+    ASSERT_TRUE(backend.isRunning());
+    ASSERT_EQ(backend.origins().size(), 5);
+    EXPECT_TRUE(backend.origins().first().startsWith("https://localhost:"));
+    EXPECT_TRUE(backend.origins().last().startsWith("https://127.0.0.1:"));
+    QStringList endpoints{backend.mainEndpoint()};
+    endpoints << backend.relayEndpoints();
+    for (const QString &endpoint : endpoints) {
+        const HttpResult r = call(endpoint, "getWarnings", "{}", "nobody");
+        EXPECT_EQ(r.error, QNetworkReply::NoError) << endpoint.toStdString();
+        EXPECT_EQ(r.json(), (Json{{"data", nullptr}, {"error", "user not found"}})) << endpoint.toStdString();
+    }
+    // Without the stand-in's CA nothing validates.
+    const HttpResult untrusted = runTask(post(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", QString()));
+    EXPECT_EQ(untrusted.error, QNetworkReply::SslHandshakeFailedError);
+    // A name the certificate was not made for does not validate either.
+    QString byIp = backend.mainEndpoint();
+    byIp.replace("localhost", "127.0.0.1");
+    EXPECT_EQ(runTask(post(byIp + "/getWarnings", "{}", "nobody", backend.caFile())).error,
+              QNetworkReply::SslHandshakeFailedError);
+}
+
+TEST_F(Standin, HandshakeRegistersTheDeviceAndRepliesAreSealedForIt)
+{
+    TestDevice device;
+    const HttpResult hs = handshake(device, backend.relayEndpoints().last());
+    EXPECT_EQ(hs.status, 200);
+    EXPECT_EQ(hs.json(), (Json{{"data", {{"status", "success"}}}, {"error", nullptr}}));
+
+    for (const QString &endpoint : {backend.mainEndpoint(), backend.relayEndpoints().first()}) {
+        const Json reply = warnings(device, endpoint).json();
+        ASSERT_TRUE(reply.is_object() && reply["data"].is_object()) << reply.dump();
+        const auto opened = device.open(reply["data"], backend);
+        ASSERT_TRUE(opened.opened()) << opened.reason.toStdString();
+        EXPECT_TRUE(opened.map.contains("warnings"));
+    }
+    const Json users = backend.control(Json{{"cmd", "users"}})["users"];
+    ASSERT_TRUE(users.contains(device.userID.toStdString()));
+    EXPECT_EQ(users[device.userID.toStdString()]["device"]["deviceID"], "dev-standin-test");
+}
+
+TEST_F(Standin, RequestsNotSignedByTheRegisteredKeyGetAnErrorNeverData)
+{
+    TestDevice device;
+    ASSERT_EQ(handshake(device, backend.mainEndpoint()).status, 200);
+    const QByteArray otherSeed = zelvo::crypto::randomBytes(32);
+    EXPECT_EQ(warnings(device, backend.mainEndpoint(), otherSeed).json(),
+              (Json{{"data", nullptr}, {"error", "error while decrypting data for userID"}}));
+
+    // A handshake whose header is not well formed registers nothing.
+    TestDevice other;
+    const QByteArray body = other.seal(Json{{"device", other.deviceRecord()}}, backend);
+    for (const QByteArray &header : {other.handshakeHeader("abc"), other.handshakeHeader(QString(64, 'G')),
+                                     QByteArray("not base64!"), other.userID.toUtf8()}) {
+        const Json r = call(backend.mainEndpoint(), "handShakeEnc", body, header).json();
+        EXPECT_TRUE(r["data"].is_null()) << r.dump();
+        EXPECT_TRUE(r["error"].is_string());
+    }
+    EXPECT_FALSE(backend.control(Json{{"cmd", "users"}})["users"].contains(other.userID.toStdString()));
+}
+
+TEST_F(Standin, InjectedFaultsAnswerAsAskedOnTheirListenerAndFunctionOnly)
+{
+    TestDevice device;
+    ASSERT_EQ(handshake(device, backend.mainEndpoint()).status, 200);
+    const QString main = backend.mainEndpoint();
+
+    backend.fault({{"kind", "status403"}, {"listener", 0}, {"function", "getWarnings"}});
+    EXPECT_EQ(warnings(device, main).status, 403);
+
+    backend.fault({{"kind", "json500"}, {"text", "x"}});
+    HttpResult r = warnings(device, main);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.json(), (Json{{"data", nullptr}, {"error", "x"}}));
+
+    backend.fault({{"kind", "html500"}});
+    r = warnings(device, main);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_TRUE(r.contentType.startsWith("text/html"));
+    EXPECT_TRUE(r.json().is_discarded());
+
+    backend.fault({{"kind", "nullData"}});
+    EXPECT_EQ(warnings(device, main).json(), (Json{{"data", nullptr}, {"error", nullptr}}));
+
+    backend.fault({{"kind", "error"}, {"text", "user not found"}, {"function", "setupNetwork"}});
+    r = warnings(device, main); // another function: not affected
+    EXPECT_TRUE(r.json()["data"].is_object());
+
+    backend.fault({{"kind", "badSignature"}});
+    const auto forged = device.open(warnings(device, main).json()["data"], backend);
+    EXPECT_TRUE(forged.failed());
+
+    // A fault for the main listener leaves the relays alone; count -1 lasts until cleared.
+    backend.fault({{"kind", "html500"}, {"listener", 0}, {"count", -1}});
+    EXPECT_EQ(warnings(device, main).status, 500);
+    EXPECT_EQ(warnings(device, main).status, 500);
+    EXPECT_EQ(warnings(device, backend.relayEndpoints()[0]).status, 200);
+    backend.control({{"cmd", "clearFaults"}});
+    EXPECT_EQ(warnings(device, main).status, 200);
+
+    const Json log = backend.requests();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back()["function"], "getWarnings");
+    EXPECT_EQ(log.back()["listener"], 0);
+    EXPECT_EQ(log.back()["origin"], main.toStdString());
+}
+
+TEST_F(Standin, ModelCommandsReachTheModel)
+{
+    const Json answer = backend.control({{"op", "functions"}});
+    EXPECT_TRUE(answer.value("ok", false));
+    const auto functions = answer["functions"];
+    EXPECT_NE(std::find(functions.begin(), functions.end(), "setupNetwork"), functions.end());
+    EXPECT_FALSE(backend.control({{"cmd", "noSuchCommand"}}).value("ok", true));
+}
+
+TEST(StandinLifecycle, StopsOnInputCloseAndOnSigtermAndKeepsItsKeys)
+{
+    QTemporaryDir dir;
+    QByteArray keys, ca;
+    {
+        BackendProcess first({4, 0, dir.path()});
+        ASSERT_TRUE(first.isRunning());
+        first.stop(); // closes standard input
+        EXPECT_EQ(first.exitCode(), 0);
+        QFile k(dir.path() + "/server-keys.json"), c(dir.path() + "/ca.pem");
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+        keys = k.readAll();
+        ca = c.readAll();
+        for (const char *secret : {"/server-private-keys.json", "/ca-key.pem"})
+            EXPECT_EQ(QFile::permissions(dir.path() + secret) & 0x0077, 0) << secret; // group and others: nothing
+    }
+    BackendProcess second({1, 0, dir.path()});
+    ASSERT_TRUE(second.isRunning());
+    EXPECT_EQ(second.origins().size(), 2);
+    QFile k(dir.path() + "/server-keys.json"), c(dir.path() + "/ca.pem");
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), keys);
+    EXPECT_EQ(c.readAll(), ca);
+    ::kill(static_cast<pid_t>(second.process().processId()), SIGTERM);
+    ASSERT_TRUE(second.process().waitForFinished(5000));
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
+}

@@ -1,0 +1,230 @@
+// The stand-in backend: an HTTPS server on loopback that speaks the client's protocol, with the
+// main origin and relay origins under "/app" on listeners of their own. See README.md.
+
+#include "server/backend_service.h"
+#include "server/server_keys.h"
+#include "server/tls_authority.h"
+
+#include <httplib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zelvo::backend;
+
+namespace {
+
+struct Options {
+    std::string stateDir;
+    int port = 0;
+    int relays = 4;
+    bool verbose = false;
+};
+
+[[noreturn]] void usage(const char *why)
+{
+    std::cerr << "zelvomesh-backend: " << why << "\n"
+              << "usage: zelvomesh-backend --state-dir DIR [--port N] [--relays N] [--verbose]\n";
+    std::exit(2);
+}
+
+Options parse(int argc, char **argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                usage(("missing value after " + a).c_str());
+            return argv[++i];
+        };
+        auto number = [&](int max) {
+            const std::string v = value();
+            char *end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 0 || n > max)
+                usage(("bad number after " + a).c_str());
+            return static_cast<int>(n);
+        };
+        if (a == "--state-dir")
+            o.stateDir = value();
+        else if (a == "--port")
+            o.port = number(65535);
+        else if (a == "--relays")
+            o.relays = number(16);
+        else if (a == "--verbose")
+            o.verbose = true;
+        else
+            usage(("unknown argument " + a).c_str());
+    }
+    if (o.stateDir.empty())
+        usage("--state-dir is required");
+    return o;
+}
+
+// Waits that end early when the server stops, so a delayed reply never holds up the exit.
+class StopSignal {
+public:
+    void stop()
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_cv.notify_all();
+    }
+    void waitFor(int ms)
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopped; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_stopped = false;
+};
+
+struct Listener {
+    std::string name;
+    std::string prefix; // "" for the main origin, "/app" for relays
+    std::unique_ptr<httplib::SSLServer> server;
+    int port = 0;
+    std::thread thread;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const Options options = parse(argc, argv);
+    ::mkdir(options.stateDir.c_str(), 0700);
+
+    // Signals arrive through a descriptor polled with standard input; no thread sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+    const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+
+    std::unique_ptr<BackendService> service;
+    std::vector<Listener> listeners;
+    try {
+        ServerKeys keys = ServerKeys::loadOrCreate(options.stateDir);
+        const TlsAuthority authority = TlsAuthority::loadOrCreate(options.stateDir);
+
+        // The last relay is addressed by an IP literal, the others by name.
+        listeners.resize(static_cast<std::size_t>(options.relays) + 1);
+        listeners[0].name = "localhost";
+        for (int i = 1; i <= options.relays; ++i) {
+            listeners[i].name = i == options.relays ? "127.0.0.1" : "localhost";
+            listeners[i].prefix = "/app";
+        }
+
+        std::vector<std::string> origins;
+        for (std::size_t i = 0; i < listeners.size(); ++i) {
+            Listener &l = listeners[i];
+            const IssuedCertificate cert = authority.issue(l.name);
+            l.server = std::make_unique<httplib::SSLServer>(cert.certificate.get(), cert.key.get());
+            if (!l.server->is_valid())
+                throw std::runtime_error("cannot set up TLS for " + l.name);
+            if (i == 0 && options.port > 0) {
+                if (!l.server->bind_to_port("127.0.0.1", options.port))
+                    throw std::runtime_error("cannot listen on port " + std::to_string(options.port));
+                l.port = options.port;
+            } else {
+                l.port = l.server->bind_to_any_port("127.0.0.1");
+                if (l.port <= 0)
+                    throw std::runtime_error("cannot listen on loopback");
+            }
+            origins.push_back("https://" + l.name + ":" + std::to_string(l.port));
+        }
+        service = std::make_unique<BackendService>(std::move(keys), origins);
+        for (const auto &[name, module] : registeredModules())
+            module(*service);
+    } catch (const std::exception &e) {
+        std::cerr << "zelvomesh-backend: " << e.what() << "\n";
+        return 1;
+    }
+
+    StopSignal stopSignal;
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+        Listener &l = listeners[i];
+        const int index = static_cast<int>(i);
+        l.server->Post(l.prefix + "/(.+)", [&, index](const httplib::Request &req, httplib::Response &res) {
+            HttpRequest request{index, req.matches[1], req.get_header_value("x-zelvo-userid"), req.body, req.remote_addr};
+            const HttpReply reply = service->handle(request);
+            if (options.verbose)
+                std::cerr << "backend: " << index << " " << request.function << " -> " << reply.status << "\n";
+            if (reply.delayMs > 0)
+                stopSignal.waitFor(reply.delayMs);
+            res.status = reply.status;
+            res.set_content(reply.body, reply.contentType.c_str());
+        });
+        l.server->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
+            res.status = 500;
+            res.set_content(errorBody("internal error"), "application/json");
+        });
+        l.thread = std::thread([&l] { l.server->listen_after_bind(); });
+    }
+    for (const Listener &l : listeners)
+        std::cout << "listening https://" << l.name << ":" << l.port << "\n";
+    std::cout.flush();
+
+    // Control commands, one JSON object a line, each answered by one line; ends with the input.
+    std::string pending;
+    bool running = true;
+    while (running) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalFd, POLLIN, 0}};
+        if (::poll(fds, signalFd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (signalFd >= 0 && (fds[1].revents & POLLIN))
+            break;
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buf[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+            if (n <= 0) {
+                running = false;
+            } else {
+                pending.append(buf, static_cast<std::size_t>(n));
+            }
+            std::size_t eol;
+            while ((eol = pending.find('\n')) != std::string::npos) {
+                const std::string line = pending.substr(0, eol);
+                pending.erase(0, eol + 1);
+                if (line.find_first_not_of(" \t\r") == std::string::npos)
+                    continue;
+                const Json command = Json::parse(line, nullptr, false);
+                const Json answer = command.is_discarded() ? Json{{"ok", false}, {"error", "not JSON"}}
+                                                           : service->control(command);
+                std::cout << answer.dump() << "\n";
+                std::cout.flush();
+            }
+        }
+    }
+
+    stopSignal.stop();
+    for (Listener &l : listeners)
+        l.server->stop();
+    for (Listener &l : listeners)
+        if (l.thread.joinable())
+            l.thread.join();
+    return 0;
+}

@@ -1,0 +1,267 @@
+#include "server/backend_service.h"
+
+#include "core/utils/crypto.h"
+#include "core/utils/crypto_envelope.h"
+#include "core/utils/encoding.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <iostream>
+
+namespace zelvo::backend {
+
+namespace {
+
+constexpr const char *kHandshake = "handShakeEnc";
+
+std::string replyBody(const Json &data, const Json &error)
+{
+    Json body = Json::object();
+    body["data"] = data;
+    body["error"] = error;
+    return body.dump();
+}
+
+HttpReply errorReply(const std::string &error, int status = 200) { return {status, "application/json", errorBody(error)}; }
+
+std::optional<Fault::Kind> faultKind(const std::string &name)
+{
+    static const std::map<std::string, Fault::Kind> kinds = {
+        {"status403", Fault::Kind::status403},       {"json500", Fault::Kind::json500},
+        {"html500", Fault::Kind::html500},           {"badSignature", Fault::Kind::badSignature},
+        {"nullData", Fault::Kind::nullData},         {"error", Fault::Kind::error},
+        {"delay", Fault::Kind::delay},
+    };
+    auto it = kinds.find(name);
+    return it == kinds.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::string faultName(Fault::Kind kind)
+{
+    switch (kind) {
+    case Fault::Kind::status403: return "status403";
+    case Fault::Kind::json500: return "json500";
+    case Fault::Kind::html500: return "html500";
+    case Fault::Kind::badSignature: return "badSignature";
+    case Fault::Kind::nullData: return "nullData";
+    case Fault::Kind::error: return "error";
+    case Fault::Kind::delay: return "delay";
+    }
+    return {};
+}
+
+Json failure(const std::string &error) { return Json{{"ok", false}, {"error", error}}; }
+
+} // namespace
+
+std::string errorBody(const std::string &error) { return replyBody(nullptr, error); }
+
+BackendService::BackendService(ServerKeys keys, std::vector<std::string> origins)
+    : m_keys(std::move(keys)), m_origins(std::move(origins))
+{
+    m_controls.add("ping", [](const Json &) { return Json{{"ok", true}}; });
+    m_controls.add("fault", [this](const Json &c) { return addFault(c); });
+    m_controls.add("clearFaults", [this](const Json &) {
+        m_faults.clear();
+        return Json{{"ok", true}};
+    });
+    m_controls.add("log", [this](const Json &) { return Json{{"ok", true}, {"requests", m_log}}; });
+    m_controls.add("clearLog", [this](const Json &) {
+        m_log = Json::array();
+        return Json{{"ok", true}};
+    });
+    m_controls.add("users", [this](const Json &) {
+        Json users = Json::object();
+        for (const auto &[id, user] : m_users)
+            users[id] = Json{{"wgPubKey", user.wgPubKey.toBase64().toStdString()},
+                             {"edPubKey", user.edPubKey.toBase64().toStdString()},
+                             {"device", user.device}};
+        return Json{{"ok", true}, {"users", users}};
+    });
+    m_controls.add("forgetUser", [this](const Json &c) {
+        if (!c.contains("userID") || !c["userID"].is_string())
+            return failure("userID missing");
+        m_users.erase(c["userID"].get<std::string>());
+        return Json{{"ok", true}};
+    });
+}
+
+Json BackendService::control(const Json &command)
+{
+    std::lock_guard lock(m_mutex);
+    if (!command.is_object())
+        return failure("a command is a JSON object");
+    const ControlCommand *handler = nullptr;
+    if (command.contains("cmd")) {
+        if (!command["cmd"].is_string() || !(handler = m_controls.find(command["cmd"].get<std::string>())))
+            return failure("unknown command " + command["cmd"].dump());
+    } else if (!(handler = m_controls.fallback())) {
+        return failure("a command has \"cmd\"");
+    }
+    try {
+        return (*handler)(command);
+    } catch (const std::exception &e) {
+        return failure(e.what());
+    }
+}
+
+Json BackendService::addFault(const Json &c)
+{
+    Fault fault;
+    const auto kind = c.contains("kind") && c["kind"].is_string() ? faultKind(c["kind"].get<std::string>())
+                                                                  : std::nullopt;
+    if (!kind)
+        return failure("unknown fault kind");
+    fault.kind = *kind;
+    if (c.contains("listener") && c["listener"].is_number_integer())
+        fault.listener = c["listener"].get<int>();
+    if (c.contains("function") && c["function"].is_string())
+        fault.function = c["function"].get<std::string>();
+    if (c.contains("count") && c["count"].is_number_integer())
+        fault.remaining = c["count"].get<int>();
+    if (c.contains("text") && c["text"].is_string())
+        fault.text = c["text"].get<std::string>();
+    else if (fault.kind == Fault::Kind::json500)
+        fault.text = "internal error";
+    if (c.contains("ms") && c["ms"].is_number_integer())
+        fault.ms = c["ms"].get<int>();
+    if (fault.remaining == 0)
+        return failure("count 0 injects nothing");
+    m_faults.push_back(fault);
+    return Json{{"ok", true}};
+}
+
+std::optional<Fault> BackendService::takeFault(const HttpRequest &request)
+{
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        if ((it->listener >= 0 && it->listener != request.listener)
+            || (it->function != "*" && it->function != request.function))
+            continue;
+        Fault taken = *it;
+        if (it->remaining > 0 && --it->remaining == 0)
+            m_faults.erase(it);
+        return taken;
+    }
+    return std::nullopt;
+}
+
+HttpReply BackendService::handle(const HttpRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    Json entry = Json::object();
+    entry["listener"] = request.listener;
+    entry["origin"] = request.listener >= 0 && request.listener < static_cast<int>(m_origins.size())
+                          ? Json(m_origins[request.listener])
+                          : Json(nullptr);
+    entry["function"] = request.function;
+    entry["header"] = request.userHeader;
+    entry["fault"] = nullptr;
+    entry["request"] = nullptr;
+
+    const auto fault = takeFault(request);
+    HttpReply reply;
+    if (fault)
+        entry["fault"] = faultName(fault->kind);
+    if (fault && fault->kind == Fault::Kind::status403) {
+        reply = errorReply("forbidden", 403);
+    } else if (fault && fault->kind == Fault::Kind::json500) {
+        reply = errorReply(fault->text, 500);
+    } else if (fault && fault->kind == Fault::Kind::html500) {
+        reply = {500, "text/html",
+                 "<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
+                 "<body><h1>Internal Server Error</h1></body></html>\n"};
+    } else if (fault && fault->kind == Fault::Kind::nullData) {
+        reply = {200, "application/json", replyBody(nullptr, nullptr)};
+    } else if (fault && fault->kind == Fault::Kind::error) {
+        reply = errorReply(fault->text);
+    } else if (request.function == kHandshake) {
+        reply = handshake(request, entry);
+    } else {
+        reply = call(request, fault, entry);
+    }
+    if (fault && fault->kind == Fault::Kind::delay)
+        reply.delayMs = fault->ms;
+    entry["status"] = reply.status;
+    const Json body = Json::parse(reply.body, nullptr, false);
+    entry["error"] = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
+    m_log.push_back(std::move(entry));
+    return reply;
+}
+
+HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
+{
+    const auto headerBytes = zelvo::crypto::fromBase64(QByteArray::fromStdString(request.userHeader));
+    const auto headerText = headerBytes ? zelvo::decodeUtf8(*headerBytes) : std::nullopt;
+    if (!headerText)
+        return errorReply("handshake header is not base64 of UTF-8");
+    const QStringList parts = headerText->split(QStringLiteral("|||"));
+    if (parts.size() != 4)
+        return errorReply("handshake header does not have four parts");
+    static const QRegularExpression nonce(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!nonce.match(parts[0]).hasMatch())
+        return errorReply("handshake nonce is not 64 hexadecimal digits");
+    RegisteredDevice device;
+    device.userID = parts[1].toStdString();
+    device.wgPubKey = zelvo::crypto::keyFromBase64(parts[2]);
+    device.edPubKey = zelvo::crypto::keyFromBase64(parts[3]);
+    entry["userID"] = device.userID;
+    if (device.userID.empty() || device.wgPubKey.isEmpty() || device.edPubKey.isEmpty())
+        return errorReply("handshake header lacks the user id or a key");
+
+    const Json envelope = Json::parse(request.body, nullptr, false);
+    const auto opened = zelvo::envelope::open(envelope, m_keys.x25519Private, device.wgPubKey, device.edPubKey);
+    if (!opened.opened())
+        return errorReply(kCannotDecrypt);
+    entry["request"] = opened.map;
+    const Json &record = opened.map.contains("device") ? opened.map["device"] : Json();
+    if (!record.is_object())
+        return errorReply("handshake without a device record");
+    for (const auto &[key, bytes] : {std::pair{"wgPubKey", &device.wgPubKey}, std::pair{"edPubKey", &device.edPubKey}}) {
+        if (record.contains(key) && !(record[key].is_string()
+                                      && zelvo::crypto::keyFromBase64(QString::fromStdString(record[key].get<std::string>())) == *bytes))
+            return errorReply(std::string("the device record's ") + key + " differs from the header");
+    }
+    device.device = record;
+    m_users[device.userID] = device;
+    return {200, "application/json", replyBody(Json{{"status", "success"}}, nullptr)};
+}
+
+HttpReply BackendService::call(const HttpRequest &request, const std::optional<Fault> &fault, Json &entry)
+{
+    entry["userID"] = request.userHeader;
+    auto user = m_users.find(request.userHeader);
+    if (user == m_users.end())
+        return errorReply(kUserNotFound);
+    const RegisteredDevice &caller = user->second;
+
+    const Json envelope = Json::parse(request.body, nullptr, false);
+    const auto opened = zelvo::envelope::open(envelope, m_keys.x25519Private, caller.wgPubKey, caller.edPubKey);
+    if (!opened.opened())
+        return errorReply(kCannotDecrypt);
+    entry["request"] = opened.map;
+
+    const Operation *operation = m_ops.find(request.function);
+    if (!operation)
+        return errorReply("unknown function " + request.function, 404);
+    OperationResult result;
+    try {
+        result = (*operation)(opened.map, CallContext{request.function, caller, request.listener, request.remoteAddress});
+    } catch (const std::exception &e) {
+        result = OperationResult::fail(e.what());
+    }
+    if (result.data.is_null())
+        return {200, "application/json", replyBody(nullptr, result.error)};
+
+    // A forged reply: sealed for the device as usual, but signed by a key that is not the server's.
+    const QByteArray signingSeed = fault && fault->kind == Fault::Kind::badSignature
+                                       ? zelvo::crypto::randomBytes(32)
+                                       : m_keys.ed25519Seed;
+    const auto sealed = zelvo::envelope::seal(result.data, m_keys.x25519Private, signingSeed, caller.wgPubKey);
+    if (!sealed)
+        return errorReply("cannot seal the reply", 500);
+    return {200, "application/json", replyBody(*sealed, result.error)};
+}
+
+} // namespace zelvo::backend

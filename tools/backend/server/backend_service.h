@@ -1,0 +1,77 @@
+#pragma once
+// The protocol side of the stand-in: the handshake, opening and verifying every request with the
+// device key registered for its user id, dispatch to the operation table, sealed replies, the
+// request log and injected faults. No sockets here; the listeners hand each request in.
+
+#include "server/operations.h"
+#include "server/server_keys.h"
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvo::backend {
+
+struct HttpRequest {
+    int listener = 0;      // 0 main, 1.. relays
+    std::string function;  // the path after the endpoint and "/"
+    std::string userHeader; // "x-zelvo-userid"
+    std::string body;
+    std::string remoteAddress;
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    int delayMs = 0; // wait this long before answering
+};
+
+// One injected fault; see README.md for the command that adds it.
+struct Fault {
+    enum class Kind { status403, json500, html500, badSignature, nullData, error, delay };
+    Kind kind = Kind::json500;
+    int listener = -1;          // -1 any
+    std::string function = "*"; // "*" any
+    int remaining = 1;          // < 0: until cleared
+    std::string text;           // the error text of json500 and error
+    int ms = 0;                 // delay
+};
+
+class BackendService {
+public:
+    explicit BackendService(ServerKeys keys, std::vector<std::string> origins);
+
+    OperationTable &operations() { return m_ops; }
+    ControlTable &controls() { return m_controls; }
+    const ServerKeys &keys() const { return m_keys; }
+
+    HttpReply handle(const HttpRequest &request);
+    // One control command ({"cmd": ...}); answers {"ok": true, ...} or {"ok": false, "error"}.
+    Json control(const Json &command);
+
+    static constexpr const char *kUserNotFound = "user not found";
+    static constexpr const char *kCannotDecrypt = "error while decrypting data for userID";
+
+private:
+    HttpReply handshake(const HttpRequest &request, Json &logEntry);
+    HttpReply call(const HttpRequest &request, const std::optional<Fault> &fault, Json &logEntry);
+    std::optional<Fault> takeFault(const HttpRequest &request);
+    Json addFault(const Json &command);
+
+    ServerKeys m_keys;
+    std::vector<std::string> m_origins;
+    OperationTable m_ops;
+    ControlTable m_controls;
+    std::map<std::string, RegisteredDevice> m_users;
+    std::deque<Fault> m_faults;
+    Json m_log = Json::array();
+    std::recursive_mutex m_mutex;
+};
+
+// {"data": null, "error": text}
+std::string errorBody(const std::string &error);
+
+} // namespace zelvo::backend
