@@ -13,3 +13,13 @@ add_library(zelvo_utils STATIC
 )
 target_link_libraries(zelvo_utils PUBLIC zelvo_base zelvo_events zelvo_state PRIVATE ICU::uc ICU::i18n)
 zelvo_register_area(zelvo_utils)
+
+# The desktop services on Qt and the input view of idle detection; the application links it
+# (the core stays free of Gui).
+find_package(Qt6 REQUIRED COMPONENTS Gui Widgets Quick Qml)
+add_library(zelvo_desktop STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/qt_desktop_services.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/user_activity_detector.cpp
+)
+set_target_properties(zelvo_desktop PROPERTIES AUTOMOC ON)
+target_link_libraries(zelvo_desktop PUBLIC zelvo_utils zelvo_events Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::Qml)

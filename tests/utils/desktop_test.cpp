@@ -1,0 +1,135 @@
+// Qt desktop services and the input view, on a QGuiApplication.
+#include "core/helpers/idle_manager.h"
+#include "platform/qt_desktop_services.h"
+#include "platform/user_activity_detector.h"
+#include "support/run_task.h"
+#include "support/test_environment.h"
+#include "support/virtual_scheduler.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using zelvo::test::runTask;
+using zelvo::test::VirtualScheduler;
+
+namespace {
+
+// A child that takes presses and wheel turns, as buttons and lists do.
+class GreedyItem : public QQuickItem {
+public:
+    explicit GreedyItem(QQuickItem *parent) : QQuickItem(parent) { setAcceptedMouseButtons(Qt::LeftButton); }
+    int presses = 0;
+    int moves = 0;
+    int wheels = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        ++moves;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        ++wheels;
+        event->accept();
+    }
+};
+
+void sendWheel(QQuickWindow &window, QPointF at)
+{
+    QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(&window, &wheel);
+}
+
+} // namespace
+
+TEST(QtDesktopServices, ClipboardAndShareUseTheSystemClipboard)
+{
+    zelvo::QtDesktopServices desktop;
+    desktop.setClipboardText(QStringLiteral("10.7.0.3"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.7.0.3"));
+    runTask(desktop.shareText(QStringLiteral("zelvomesh://user/add/abc")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("zelvomesh://user/add/abc"));
+    // No widget application here, so no dialog.
+    EXPECT_FALSE(runTask(desktop.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("key.json"), QStringLiteral("json"))));
+
+    QStringList shown;
+    desktop.setUpNotifications(QStringLiteral("com.korvanti.zelvo.Windows"));
+    desktop.setNotificationPresenter([&](const QString &t, const QString &b) { shown << t + QLatin1Char('|') + b; });
+    desktop.showNotification(QStringLiteral("Title"), QStringLiteral("Body"));
+    EXPECT_EQ(desktop.notificationsApplicationId(), QStringLiteral("com.korvanti.zelvo.Windows"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Title|Body")});
+}
+
+TEST(UserActivityDetector, ReportsInputAndLetsItThrough)
+{
+    VirtualScheduler clock;
+    auto &manager = UserIdleManager::shared();
+    std::vector<std::string> events;
+    auto idle = UserIdleManager::makeCallback([&] { events.push_back("idle"); });
+    auto active = UserIdleManager::makeCallback([&] { events.push_back("active"); });
+    manager.registerIdleCallback(idle);
+    manager.registerActiveCallback(active);
+
+    QQuickWindow window;
+    window.resize(200, 200);
+    auto *detector = new UserActivityDetector(window.contentItem());
+    detector->setSize(QSizeF(200, 150)); // the bottom strip is outside the view
+    auto *child = new GreedyItem(detector);
+    child->setSize(QSizeF(100, 150)); // the right half is the detector's own
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto expectWokenBy = [&](const char *what, const std::function<void()> &input) {
+        manager.startMonitoring();
+        clock.advanceBy(UserIdleManager::idleTimeoutMs);
+        ASSERT_TRUE(manager.isIdle()) << what;
+        events.clear();
+        input();
+        EXPECT_EQ(events, std::vector<std::string>{"active"}) << what;
+    };
+    expectWokenBy("press on the child", [&] { QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(50, 50)); });
+    EXPECT_EQ(child->presses, 1);
+
+    // A drag over the child keeps the manager active.
+    clock.advanceBy(60'000);
+    QTest::mouseMove(&window, QPoint(60, 60));
+    clock.advanceBy(60'000);
+    EXPECT_FALSE(manager.isIdle());
+    EXPECT_GE(child->moves, 1);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(60, 60));
+
+    expectWokenBy("press beside the child", [&] { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(150, 50)); });
+    expectWokenBy("wheel on the child", [&] { sendWheel(window, QPointF(50, 50)); });
+    EXPECT_EQ(child->wheels, 1);
+    expectWokenBy("wheel beside the child", [&] { sendWheel(window, QPointF(150, 50)); });
+
+    // Input outside the view is not its business.
+    clock.advanceBy(UserIdleManager::idleTimeoutMs);
+    events.clear();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 180));
+    sendWheel(window, QPointF(50, 180));
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(manager.isIdle());
+
+    manager.unregisterIdleCallback(idle);
+    manager.unregisterActiveCallback(active);
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    zelvo::test::setUpTestEnvironment();
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
