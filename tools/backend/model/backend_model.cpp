@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -13,6 +14,22 @@ namespace zelvo::backend {
 namespace {
 
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+
+void applyEnvironment(ModelOptions &o)
+{
+    auto env = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v ? std::string(v) : std::string();
+    };
+    if (auto v = env("ZELVO_BACKEND_STATE_FILE"); !v.empty())
+        o.stateFile = v;
+    if (auto v = env("ZELVO_BACKEND_NETWORK_BASE"); !v.empty())
+        o.networkBase = v;
+    if (auto v = env("ZELVO_BACKEND_FAQ_FILE"); !v.empty())
+        o.faqFile = v;
+    if (auto v = env("ZELVO_BACKEND_SERVER_DELAY_MS"); !v.empty())
+        o.serverReadyDelayMs = std::stoll(v);
+}
 
 } // namespace
 
@@ -65,6 +82,7 @@ HubRec *NetworkRec::hub(const std::string &id)
 
 BackendModel::BackendModel(ModelOptions options) : m_options(std::move(options))
 {
+    applyEnvironment(m_options);
     m_regions = defaultRegions();
     m_faq = defaultFaq();
     if (!m_options.faqFile.empty()) {

@@ -36,6 +36,9 @@ struct Reply {
     bool failed() const { return !error.is_null(); }
 };
 
+// The stand-in's switches. The environment may set four of them for a whole run:
+// ZELVO_BACKEND_STATE_FILE, ZELVO_BACKEND_NETWORK_BASE, ZELVO_BACKEND_SERVER_DELAY_MS and
+// ZELVO_BACKEND_FAQ_FILE.
 struct ModelOptions {
     std::string networkBase = "10";        // networks get <base>.<n>.0.0/16
     std::string serverAddressBase = "127.0.10"; // public IPs of private servers: <base>.<n>

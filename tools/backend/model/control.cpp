@@ -1,4 +1,5 @@
-// Commands for tests and tools: inspect what the model received, seed it, override a reply.
+// Commands for tests and tools: inspect what the model received, seed it, override a reply. The
+// command is named by "op" (or "cmd"):
 //
 //   {"op": "requests", "clear": bool, "function": name?}  → {"requests": [{function, userID, request, at, ...}]}
 //   {"op": "clearRequests"}
@@ -20,7 +21,8 @@ struct ControlOps {
 
     Json run(const Json &cmd)
     {
-        const std::string op = text(cmd, "op");
+        // The server hands unknown {"cmd": ...} commands here, so either key names the command.
+        const std::string op = cmd.contains("op") ? text(cmd, "op") : text(cmd, "cmd");
         if (op == "requests") {
             Json out = Json::array();
             const std::string only = optionalText(cmd, "function");
