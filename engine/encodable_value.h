@@ -37,6 +37,7 @@ public:
     void insert(EncodableValue key, EncodableValue value);
     const EncodableValue *find(const EncodableValue &key) const;
     const EncodableValue *find(const std::string &key) const;
+    const EncodableValue *find(const char *key) const { return find(std::string(key)); }
     bool contains(const std::string &key) const { return find(key) != nullptr; }
 
     const std::vector<EncodableMapEntry> &entries() const { return m_entries; }

@@ -1,7 +1,38 @@
-#include <cstdio>
+// The runner on this machine: the steps of the Windows entry point through the posix stand-ins.
+#include "engine/desktop_embedding.h"
+#include "host/console.h"
+#include "host/posix/command_line.h"
+#include "host/posix/engine_host_window.h"
+#include "host/single_instance.h"
+#include "host/window_layout.h"
 
-int main()
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char **argv)
 {
-    std::puts("zelvomesh: the application window is not built yet; nothing to show.");
-    return 0;
+    zelvomesh::SingleInstance instance;
+    if (!instance.acquire()) {
+        zelvomesh::ShowAlreadyRunningMessage();
+        return 1;
+    }
+    zelvomesh::SetUpConsole();
+
+    // Taken before Qt removes the options it knows.
+    std::vector<std::string> arguments = zelvomesh::CollectCommandLineArguments(argc, argv);
+    // Widgets, so that the application can use the system tray.
+    QApplication app(argc, argv);
+
+    engine::EngineProject project = engine::makeEngineProject();
+    project.entrypointArguments = std::move(arguments);
+
+    auto window = std::make_unique<zelvomesh::EngineHostWindow>(project);
+    if (!window->CreateTopLevelWindow(zelvomesh::kMainWindowTitle, zelvomesh::kMainWindowOrigin,
+                                      zelvomesh::kMainWindowSize)) {
+        return 1;
+    }
+    window->SetQuitOnDestroy(true);
+    const int code = QApplication::exec();
+    window.reset();
+    return code;
 }

@@ -51,9 +51,19 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
         if (std::exchange(first, false))
             say(window->isVisible() ? "first frame: visible" : "first frame: hidden");
     }, Qt::DirectConnection);
-    QObject::connect(window, &QWindow::visibleChanged, window, [](bool visible) {
-        if (visible)
-            say("window shown");
+    QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
+        if (!visible)
+            return;
+        say("window shown");
+        // In pixels, as the host placed it.
+        const qreal ratio = window->devicePixelRatio();
+        say(QStringLiteral("window: %1 at %2,%3 size %4x%5")
+                .arg(window->title())
+                .arg(qRound(window->x() * ratio))
+                .arg(qRound(window->y() * ratio))
+                .arg(qRound(window->width() * ratio))
+                .arg(qRound(window->height() * ratio))
+                .toUtf8());
     });
     if (arguments.contains(QStringLiteral("--no-root")))
         return 0;

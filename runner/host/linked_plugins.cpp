@@ -1,0 +1,7 @@
+#include "host/linked_plugins.h"
+
+namespace zelvomesh {
+
+void RegisterLinkedPlugins(engine::Engine *) {}
+
+} // namespace zelvomesh

@@ -1,0 +1,9 @@
+#include "host/console.h"
+
+namespace zelvomesh {
+
+void SetUpConsole() {}
+
+void AllocateDebugConsole() {}
+
+} // namespace zelvomesh
