@@ -42,6 +42,10 @@ public:
 
     static std::shared_ptr<WgConfigModel> fromJson(const Json &json);
     Json toJson() const;
+
+    // The configuration as WireGuard's text (written by the tunnels library); the empty text
+    // when there is no interface or a value could change the text's lines.
+    QString toWgConfig() const;
 };
 
 using WgConfigModelPtr = std::shared_ptr<WgConfigModel>;

@@ -1,0 +1,13 @@
+# The tunnel manager with its fallback through the WireGuard tool, the configuration text and
+# the VPN debug log.
+add_library(zelvo_tunnels STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/wg_config_text.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/windows_vpn_plugin.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/vpn_manager.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/utils/vpn_debug_log.cpp
+)
+# The accepted-id rule is the runner's own header, shared.
+target_include_directories(zelvo_tunnels PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(zelvo_tunnels PUBLIC zelvo_models zelvo_state zelvo_utils zelvo_events
+  zelvo_reachability zelvo_engine)
+zelvo_register_area(zelvo_tunnels)

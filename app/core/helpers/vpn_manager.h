@@ -1,0 +1,95 @@
+#pragma once
+// The only part of the application that starts, stops and checks tunnels. It asks the runner's
+// plugin over the tunnel channel and, when that does not succeed, runs the WireGuard tool in
+// "bin" beside the running program itself (no firewall rules, no elevation). Every step goes to
+// the VPN debug log.
+
+#include "models/enums.h"
+#include "models/wg_config_model.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace engine {
+class BinaryMessenger;
+}
+
+struct VpnManagerOptions {
+    // The WireGuard tool of the fallback; VpnManager::defaultWireGuardToolPath() when empty.
+    QString wireGuardToolPath;
+    // The connection check when the plugin gives no answer; the gateway ping when empty.
+    std::function<QCoro::Task<bool>()> gatewayPing;
+    // Each run of the tool; settings().wireGuardToolTimeoutMs when 0.
+    int toolTimeoutMs = 0;
+};
+
+class VpnManager : public QObject {
+    Q_OBJECT
+public:
+    using Options = VpnManagerOptions;
+
+    // The process's manager, made on first use.
+    static VpnManager &instance();
+    // Start-up: the tunnel channel on the engine's messenger, and the manager.
+    static void setUp(engine::BinaryMessenger &messenger);
+
+    explicit VpnManager(Options options = {}, QObject *parent = nullptr);
+
+    VpnManagerState state() const { return m_state; }
+
+    // Refused with false while another start runs.
+    QCoro::Task<bool> startTunnel(WgConfigModelPtr config);
+    // The current network's tunnel when no id is given.
+    QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
+    // Every stored network's tunnel; always true.
+    QCoro::Task<bool> stopAllTunnels();
+    // The plugin's answer, else whether the current network's gateway answers a ping.
+    QCoro::Task<bool> isConnected();
+
+    // "<folder of the running program>/bin/wireguard.exe": the stand-in on this machine keeps
+    // the Windows file name.
+    static QString defaultWireGuardToolPath();
+    QString wireGuardToolPath() const { return m_toolPath; }
+    // "<application-data folder>/wg".
+    static QString configFolderPath();
+
+signals:
+    // Every change of the state; setting the state it already has publishes nothing.
+    void stateChanged(VpnManagerState state);
+
+private:
+    struct ToolRun {
+        bool ran = false;
+        int exitCode = -1;
+        QString output;
+        QString error;
+    };
+
+    void setState(VpnManagerState state);
+    QCoro::Task<bool> nativeStart(WgConfigModelPtr config);
+    QCoro::Task<bool> fallbackStart(WgConfigModelPtr config);
+    QCoro::Task<bool> nativeStop(std::optional<QString> networkID);
+    QCoro::Task<bool> fallbackStop(std::optional<QString> networkID);
+    QCoro::Task<ToolRun> runTool(QStringList arguments);
+
+    QString m_toolPath;
+    std::function<QCoro::Task<bool>()> m_gatewayPing;
+    int m_toolTimeoutMs = 0;
+    VpnManagerState m_state = VpnManagerState::idle;
+};
+
+namespace Utils {
+
+QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config);
+// The current network's tunnel when no id is given.
+QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
+// Always true.
+QCoro::Task<bool> stopAllTunnels();
+QCoro::Task<bool> isVPNConnected();
+
+} // namespace Utils

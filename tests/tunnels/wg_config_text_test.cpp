@@ -1,0 +1,120 @@
+#include "core/helpers/wg_config_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WgConfigModelPtr config(std::optional<QString> dns = QStringLiteral("10.8.0.1"))
+{
+    auto c = std::make_shared<WgConfigModel>();
+    c->interface = std::make_shared<WgInterfaceModel>();
+    c->interface->privateKey = QStringLiteral("cHJpdmF0ZQ==");
+    c->interface->address = QStringLiteral("10.8.0.2/32");
+    c->interface->listenPort = 51820;
+    c->interface->dns = dns;
+    return c;
+}
+
+WgPeerModelPtr peer(const QString &key, std::optional<QString> endpoint, const QString &allowed,
+                    std::optional<QString> psk = std::nullopt)
+{
+    auto p = std::make_shared<WgPeerModel>();
+    p->publicKey = key;
+    p->endpoint = endpoint;
+    p->allowedIPs = allowed;
+    p->preSharedKey = psk;
+    return p;
+}
+
+TEST(WgConfigText, WritesInterfaceAndPeersLineByLine)
+{
+    auto c = config();
+    c->interface->address = QStringLiteral("10.8.0.2/32, fd00::2/128");
+    c->peers = {peer("AAA=", QStringLiteral("203.0.113.5:51820"), "10.8.0.0/24", QStringLiteral("secret-psk")),
+                peer("BBB=", std::nullopt, "10.8.0.3/32")};
+    EXPECT_EQ(c->toWgConfig(),
+              "[Interface]\n"
+              "PrivateKey = cHJpdmF0ZQ==\n"
+              "Address = 10.8.0.2/32, fd00::2/128\n"
+              "ListenPort = 51820\n"
+              "MTU = 1280\n"
+              "DNS = 10.8.0.1\n"
+              "\n"
+              "[Peer]\n"
+              "PublicKey = AAA=\n"
+              "Endpoint = 203.0.113.5:51820\n"
+              "AllowedIPs = 10.8.0.0/24\n"
+              "PersistentKeepalive = 25\n"
+              "\n"
+              "[Peer]\n"
+              "PublicKey = BBB=\n"
+              "AllowedIPs = 10.8.0.3/32\n"
+              "PersistentKeepalive = 25\n"
+              "\n");
+    EXPECT_FALSE(c->toWgConfig().contains("secret-psk"));
+}
+
+TEST(WgConfigText, WithoutDnsOrPeersKeepsTheEmptyLineAfterTheInterface)
+{
+    EXPECT_EQ(config(std::nullopt)->toWgConfig(),
+              "[Interface]\nPrivateKey = cHJpdmF0ZQ==\nAddress = 10.8.0.2/32\nListenPort = 51820\nMTU = 1280\n\n");
+}
+
+TEST(WgConfigText, Ipv6EndpointGoesInBrackets)
+{
+    struct Case {
+        const char *endpoint;
+        const char *written;
+    } cases[] = {
+        {"2001:db8::7:51820", "[2001:db8::7]:51820"},
+        {"[2001:db8::7]:51820", "[2001:db8::7]:51820"},
+        {"198.51.100.9:4000", "198.51.100.9:4000"},
+        {"vpn.example.test:51820", "vpn.example.test:51820"},
+    };
+    for (const auto &c : cases) {
+        auto cfg = config();
+        cfg->peers = {peer("K=", QString::fromLatin1(c.endpoint), "0.0.0.0/0, ::/0")};
+        EXPECT_TRUE(cfg->toWgConfig().contains(QStringLiteral("Endpoint = %1\n").arg(c.written))) << c.endpoint;
+    }
+    EXPECT_EQ(zelvo::wgtext::joinEndpoint("2001:db8::7", "51820"), "[2001:db8::7]:51820");
+    EXPECT_EQ(zelvo::wgtext::joinEndpoint("198.51.100.9", "51820"), "198.51.100.9:51820");
+}
+
+// A value from the backend must not add lines (another peer, a PostUp command) to the text.
+TEST(WgConfigText, RefusesControlCharactersInWrittenValues)
+{
+    const QString injected = QStringLiteral("x\n[Peer]\nPublicKey = evil");
+    const std::function<void(WgConfigModel &, const QString &)> setters[] = {
+        [](WgConfigModel &c, const QString &v) { c.interface->privateKey = v; },
+        [](WgConfigModel &c, const QString &v) { c.interface->address = v; },
+        [](WgConfigModel &c, const QString &v) { c.interface->dns = v; },
+        [](WgConfigModel &c, const QString &v) { c.peers[0]->publicKey = v; },
+        [](WgConfigModel &c, const QString &v) { c.peers[0]->endpoint = v; },
+        [](WgConfigModel &c, const QString &v) { c.peers[0]->allowedIPs = v; },
+    };
+    const QString values[] = {injected, QStringLiteral("a\rb"), QStringLiteral("a\tb"), QStringLiteral("a") + QChar(0x2028)};
+    int index = 0;
+    for (const auto &set : setters) {
+        for (const QString &value : values) {
+            auto c = config();
+            c->peers = {peer("K=", QStringLiteral("198.51.100.9:4000"), "10.8.0.0/24")};
+            set(*c, value);
+            EXPECT_TRUE(zelvo::wgtext::refusal(*c).has_value()) << index;
+            EXPECT_TRUE(c->toWgConfig().isEmpty()) << index;
+        }
+        ++index;
+    }
+    // The pre-shared key is never written, so it is not looked at.
+    auto c = config();
+    c->peers = {peer("K=", std::nullopt, "10.8.0.0/24", injected)};
+    EXPECT_FALSE(c->toWgConfig().isEmpty());
+}
+
+TEST(WgConfigText, NoInterfaceGivesNoText)
+{
+    WgConfigModel c;
+    EXPECT_TRUE(c.toWgConfig().isEmpty());
+    EXPECT_TRUE(zelvo::wgtext::refusal(c).has_value());
+}
+
+} // namespace
