@@ -134,7 +134,7 @@ private:
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return false;
-        const bool ok = writeAll(file, textMode(text)) && FlushFileBuffers(file);
+        const bool ok = writeAll(file, textMode(text));
         return CloseHandle(file) && ok;
     }
     bool remove(const std::string &path) override { return DeleteFileA(path.c_str()); }
