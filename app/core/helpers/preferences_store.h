@@ -1,0 +1,46 @@
+#pragma once
+// The preferences store: the user's choices as texts and booleans under plain keys, in one JSON
+// file ("preferences.json" in the per-user application-data folder).
+
+#include "models/json.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace zelvo {
+
+class PreferencesStore {
+public:
+    explicit PreferencesStore(QString filePath);
+
+    static PreferencesStore &shared();
+
+    QString filePath() const { return m_filePath; }
+
+    // The stored text or boolean; absent when there is none or the file cannot be read.
+    std::optional<Json> value(const QString &key) const;
+    // Only texts and booleans are stored.
+    bool setValue(const QString &key, const Json &value);
+    // True also when there was no such entry.
+    bool remove(const QString &key);
+
+private:
+    std::optional<Json> load() const;
+    bool save(const Json &object);
+    Json objectForChange() const;
+
+    QString m_filePath;
+};
+
+} // namespace zelvo
+
+namespace Utils {
+
+// A QString is stored as text, a bool as boolean; any other value is refused (false).
+bool saveToUserDefaults(const QString &key, const QVariant &value);
+// The stored QString or bool; an invalid QVariant when there is none or on failure.
+QVariant readFromUserDefaults(const QString &key);
+
+} // namespace Utils
