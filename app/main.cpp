@@ -1,9 +1,66 @@
 // Entry of the application library (data/app.so), called by the engine.
 #include "engine/app_host.h"
+#include "shell/app_main.h"
+#include "shell/assets.h"
+#include "shell/my_app.h"
+#include "shell/qml_setup.h"
+#include "shell/qt_system_tray.h"
+#include "shell/quick_window_control.h"
+#include "theme/fonts.h"
+#include "theme/size_utils.h"
 
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtGlobal>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
+
+namespace {
+
+// Everything the application keeps for the life of the process.
+struct Application {
+    explicit Application(engine::AppHost &host)
+        : host(host), window(host.window()),
+          main(AppPlatform{window, tray, notifier, TunnelControl::instance(), StartupSteps::core(),
+                           [] { Fonts::loadApplicationFonts(); },
+                           [this] { return showRoot(); },
+                           Assets::path(QStringLiteral("assets/images/zelvo.ico"))})
+    {
+    }
+
+    bool showRoot()
+    {
+        MyApp::instance().mount();
+        return host.loadRoot(MyApp::rootView());
+    }
+
+    engine::AppHost &host;
+    QuickWindowControl window;
+    QtSystemTray tray;
+    LocalDesktopNotifier notifier;
+    AppMain main;
+};
+
+} // namespace
 
 extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
 {
-    return host ? 0 : 1;
+    if (!host)
+        return 1;
+    Assets::setRoot(host->assetsPath());
+    Shell::prepareEngine(host->qmlEngine());
+    QQuickWindow *window = &host->window();
+    size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
+
+    // The application lives on in the tray; it ends through "Exit" only.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    static Application *application = nullptr;
+    if (application)
+        return 0;
+    application = new Application(*host);
+    application->main.run();
+    return 0;
 }

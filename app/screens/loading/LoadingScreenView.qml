@@ -1,0 +1,34 @@
+// The splash: the maker's mark, then its logo fading in.
+import QtQuick
+import Zelvomesh
+
+Rectangle {
+    id: view
+    required property LoadingScreen screen
+    color: "white"
+
+    Image {
+        id: mark
+        anchors.centerIn: parent
+        width: Math.min(parent.width * 0.3, 120)
+        height: width
+        fillMode: Image.PreserveAspectFit
+        source: view.screen.markImage
+        sourceSize.width: width
+        opacity: view.screen.showLogo ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: view.screen.switchDurationMs } }
+    }
+
+    Image {
+        id: logo
+        objectName: "logo"
+        anchors.centerIn: parent
+        width: Math.min(parent.width * 0.7, 280)
+        height: width / 3
+        fillMode: Image.PreserveAspectFit
+        source: view.screen.logoImage
+        sourceSize.width: width
+        opacity: view.screen.showLogo ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: view.screen.fadeDurationMs } }
+    }
+}

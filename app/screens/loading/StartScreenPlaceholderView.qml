@@ -1,0 +1,9 @@
+// PLACEHOLDER view of the start screen (it moves on to the tab container at once).
+import QtQuick
+import Zelvomesh
+
+Rectangle {
+    id: view
+    required property StartScreenPlaceholder screen
+    color: Theme.gray900
+}

@@ -1,0 +1,27 @@
+// PLACEHOLDER view of a tab whose screen comes with its own issue.
+import QtQuick
+import Zelvomesh
+
+Rectangle {
+    id: view
+    required property PlaceholderPage screen
+    color: Theme.gray900
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        StandardText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Strings.get(view.screen.title)
+            font.pixelSize: Theme.getSize(25)
+            font.weight: Font.Bold
+            color: Theme.gray200
+        }
+        StandardText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: view.screen.screenName
+            color: Theme.whiteAt60Percent
+            font.pixelSize: 12
+        }
+    }
+}

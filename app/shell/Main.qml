@@ -1,0 +1,31 @@
+// The root view: the navigator's routes bottom to top, and the snack bars above them.
+import QtQuick
+import Zelvomesh
+
+Item {
+    id: root
+    width: parent ? parent.width : 400
+    height: parent ? parent.height : 720
+    focus: true
+
+    Repeater {
+        model: Navigator
+        delegate: RouteHost {
+            required property Route route
+            hosted: route
+            width: root.width
+            height: root.height
+        }
+    }
+
+    SnackBarHost {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    Keys.onEscapePressed: Navigator.maybePop()
+    Keys.onBackPressed: Navigator.maybePop()
+
+    Component.onCompleted: MyApp.built()
+}

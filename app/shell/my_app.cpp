@@ -1,0 +1,35 @@
+#include "shell/my_app.h"
+
+#include "screens/loading/loading_screen.h"
+#include "shell/app_contexts.h"
+#include "shell/navigator.h"
+#include "shell/route.h"
+#include "shell/snack_bar_messenger.h"
+
+MyApp &MyApp::instance()
+{
+    static MyApp *app = new MyApp;
+    return *app;
+}
+
+MyApp *MyApp::create(QQmlEngine *, QJSEngine *)
+{
+    MyApp *app = &instance();
+    QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+    return app;
+}
+
+QUrl MyApp::rootView() { return viewUrl(QStringLiteral("Main.qml")); }
+
+void MyApp::onMounted()
+{
+    if (Navigator::instance().depth() == 0)
+        Navigator::instance().push(LoadingScreen::makeRoute());
+}
+
+void MyApp::built()
+{
+    AppContexts::setLastBuildContext(this);
+    Navigator::instance().attach();
+    SnackBarMessenger::instance().attach();
+}

@@ -1,0 +1,22 @@
+#include "shell/qml_setup.h"
+
+#include "shell/tinted_image_provider.h"
+
+#include <QQmlEngine>
+#include <qcoro/qcoroqml.h>
+
+namespace Shell {
+
+void prepareEngine(QQmlEngine &engine)
+{
+    static bool typesRegistered = false;
+    if (!typesRegistered) {
+        QCoro::Qml::registerTypes();
+        typesRegistered = true;
+    }
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    if (!engine.imageProvider(QStringLiteral("tinted")))
+        engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+}
+
+} // namespace Shell

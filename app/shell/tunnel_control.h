@@ -1,0 +1,17 @@
+#pragma once
+// How the shell stops every tunnel (the tray's "Exit"). HOOK: the tunnel manager's issue
+// installs its implementation (Utils::stopAllTunnels); until then nothing runs a tunnel and
+// the default stops nothing.
+
+#include <qcoro/qcorotask.h>
+
+class TunnelControl {
+public:
+    virtual ~TunnelControl() = default;
+    // Completes when every tunnel has stopped.
+    virtual QCoro::Task<> stopAllTunnels() = 0;
+
+    static TunnelControl &instance();
+    // Not owned; nullptr restores the default.
+    static void setInstance(TunnelControl *control);
+};

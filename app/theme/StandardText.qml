@@ -1,0 +1,10 @@
+// Text in the standard style: Montserrat, white, 14, weight 400 unless set.
+import QtQuick
+import Zelvomesh
+
+Text {
+    font.family: Theme.montserrat
+    font.pixelSize: 14
+    font.weight: Font.Normal
+    color: "white"
+}

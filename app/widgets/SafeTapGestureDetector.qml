@@ -1,0 +1,32 @@
+// A tap area that ignores taps while its action runs and for `delay` ms after it (see
+// SafeTapGuard). Enter or Select on it, while it has the keyboard focus, is a tap too; it is
+// never reached by focus traversal.
+import QtQuick
+import Zelvomesh
+
+Item {
+    id: control
+    default property alias content: holder.data
+    // The action: a function; when it returns a thenable (a QmlTask), the tap lasts until it settles.
+    property alias action: guard.action
+    property alias delay: guard.delay
+    readonly property alias busy: guard.busy
+
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+    activeFocusOnTab: false
+
+    SafeTapGuard { id: guard }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: guard.tap()
+    }
+
+    Keys.onPressed: (event) => { event.accepted = guard.handleKey(event.key) }
+}
