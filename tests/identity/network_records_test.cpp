@@ -14,9 +14,9 @@ namespace {
 
 QStringList g_calls;
 
-QCoro::Task<bool> fakeStopTunnel(const QString &networkID)
+QCoro::Task<bool> fakeStopTunnel(std::optional<QString> networkID)
 {
-    g_calls << "stopTunnel:" + networkID;
+    g_calls << "stopTunnel:" + networkID.value_or("<current>");
     co_return true;
 }
 

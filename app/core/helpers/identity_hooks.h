@@ -1,6 +1,7 @@
 #pragma once
 // Calls from the stores and the network records into the tunnel manager and the backend
-// operations, which install them at start-up. A hook left empty does nothing and reports false.
+// operations, which install them at start-up (tunnelHooks().stopTunnel = &Utils::stopTunnel, ...).
+// A hook left empty does nothing and reports false.
 
 #include "models/zelvo_network_model.h"
 
@@ -8,12 +9,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace zelvo {
 
 struct TunnelHooks {
-    // Utils::stopTunnel: stops one network's tunnel (an empty id means the current network).
-    std::function<QCoro::Task<bool>(const QString &networkID)> stopTunnel;
+    // Utils::stopTunnel: stops one network's tunnel (the current network's when no id is given).
+    std::function<QCoro::Task<bool>(std::optional<QString> networkID)> stopTunnel;
     // Utils::stopAllTunnels: stops every tunnel; the stores start it without waiting for it.
     std::function<QCoro::Task<bool>()> stopAllTunnels;
 };

@@ -176,9 +176,9 @@ QCoro::Task<> switchToNextNetwork()
         auto &hooks = zelvo::tunnelHooks();
         if (hooks.stopTunnel) {
             // Kept out of the co_await expression: g++ 12 mishandles temporaries there.
-            QString networkID;
-            if (current && current->networkID)
-                networkID = *current->networkID;
+            std::optional<QString> networkID;
+            if (current)
+                networkID = current->networkID;
             try {
                 co_await hooks.stopTunnel(networkID);
             } catch (const std::exception &e) {
