@@ -9,5 +9,12 @@ add_library(zelvo_tunnels STATIC
 # The accepted-id rule is the runner's own header, shared.
 target_include_directories(zelvo_tunnels PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(zelvo_tunnels PUBLIC zelvo_models zelvo_state zelvo_utils zelvo_events
-  zelvo_reachability zelvo_engine)
+  zelvo_reachability zelvo_security zelvo_engine)
 zelvo_register_area(zelvo_tunnels)
+
+# Profile export and import, on the stores, the keys and the account.
+add_library(zelvo_profile STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/profile_transfer.cpp
+)
+target_link_libraries(zelvo_profile PUBLIC zelvo_security zelvo_events)
+zelvo_register_area(zelvo_profile)

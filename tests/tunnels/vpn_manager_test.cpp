@@ -5,6 +5,8 @@
 #include "core/utils/vpn_debug_log.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
+#include "tunnels/fake_ping_runner.h"
+#include "tunnels/qt_printers.h"
 #include "tunnels/fake_vpn_channel.h"
 
 #include <QDir>
@@ -13,11 +15,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << l.join(" | ").toStdString(); }
-QT_END_NAMESPACE
 
 using zelvo::test::FakeVpnChannel;
 using zelvo::test::runTask;
@@ -50,19 +47,6 @@ WgConfigModelPtr meshConfig()
     return c;
 }
 
-class FakePingRunner final : public Utils::PingRunner {
-public:
-    bool answers = true;
-    QStringList hosts;
-    QCoro::Task<std::optional<QByteArray>> run(QString, QStringList arguments) override
-    {
-        hosts << arguments.last();
-        if (answers)
-            co_return QByteArray("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.05 ms\n");
-        co_return QByteArray("1 packets transmitted, 0 received, 100% packet loss\n");
-    }
-};
-
 class VpnManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,7 +63,6 @@ protected:
     void TearDown() override
     {
         WindowsVpnPlugin::setChannel(nullptr);
-        Utils::setPingRunner(nullptr);
         AppState::resetAllFields();
         AppState::userCurrentNetwork = nullptr;
         appDataFolderPath.clear();
@@ -328,8 +311,9 @@ TEST_F(VpnManagerTest, StopPassesThroughDisconnecting)
 
 TEST_F(VpnManagerTest, IsConnectedFallsBackToTheGatewayPing)
 {
-    FakePingRunner ping;
-    Utils::setPingRunner(&ping);
+    zelvo::test::FakePingRunner ping;
+    bool gatewayAnswers = true;
+    ping.answers = [&](const QString &) { return gatewayAnswers; };
     auto m = manager();
 
     m_channel->answer = [](const FakeVpnChannel::Call &) { return engine::MethodReply::success(false); };
@@ -339,7 +323,7 @@ TEST_F(VpnManagerTest, IsConnectedFallsBackToTheGatewayPing)
     // No handler on the runner's side: the gateway decides.
     WindowsVpnPlugin::setChannel(nullptr);
     EXPECT_TRUE(runTask(m->isConnected()));
-    ping.answers = false;
+    gatewayAnswers = false;
     EXPECT_FALSE(runTask(m->isConnected()));
     EXPECT_EQ(ping.hosts, (QStringList{"127.0.0.1", "127.0.0.1"}));
     EXPECT_TRUE(log().contains("Windows VPN Plugin isConnected error: "));

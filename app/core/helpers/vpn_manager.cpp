@@ -1,6 +1,7 @@
 #include "core/helpers/vpn_manager.h"
 
 #include "core/helpers/app_state.h"
+#include "core/helpers/identity_hooks.h"
 #include "core/helpers/reachability.h"
 #include "core/helpers/settings.h"
 #include "core/helpers/wg_config_text.h"
@@ -102,6 +103,9 @@ void VpnManager::setUp(engine::BinaryMessenger &messenger)
     WindowsVpnPlugin::useMessenger(messenger);
     WindowsVpnPlugin::initialize();
     instance();
+    auto &hooks = zelvo::tunnelHooks();
+    hooks.stopTunnel = &Utils::stopTunnel;
+    hooks.stopAllTunnels = &Utils::stopAllTunnels;
 }
 
 VpnManager::VpnManager(Options options, QObject *parent)

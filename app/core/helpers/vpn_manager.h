@@ -35,7 +35,8 @@ public:
 
     // The process's manager, made on first use.
     static VpnManager &instance();
-    // Start-up: the tunnel channel on the engine's messenger, and the manager.
+    // Start-up: the tunnel channel on the engine's messenger, the manager, and the hooks through
+    // which the stores stop tunnels.
     static void setUp(engine::BinaryMessenger &messenger);
 
     explicit VpnManager(Options options = {}, QObject *parent = nullptr);
