@@ -223,8 +223,9 @@ int main(int argc, char **argv)
     stopSignal.stop();
     for (Listener &l : listeners)
         l.server->stop();
-    for (Listener &l : listeners)
-        if (l.thread.joinable())
-            l.thread.join();
-    return 0;
+    // Workers may still wait on kept-alive connections of clients; nothing of theirs needs to
+    // finish, so leave without joining them.
+    std::cout.flush();
+    std::cerr.flush();
+    ::_exit(0);
 }

@@ -32,7 +32,7 @@ std::optional<Fault::Kind> faultKind(const std::string &name)
         {"status403", Fault::Kind::status403},       {"json500", Fault::Kind::json500},
         {"html500", Fault::Kind::html500},           {"badSignature", Fault::Kind::badSignature},
         {"nullData", Fault::Kind::nullData},         {"error", Fault::Kind::error},
-        {"delay", Fault::Kind::delay},
+        {"delay", Fault::Kind::delay},               {"reply", Fault::Kind::reply},
     };
     auto it = kinds.find(name);
     return it == kinds.end() ? std::nullopt : std::optional(it->second);
@@ -48,11 +48,23 @@ std::string faultName(Fault::Kind kind)
     case Fault::Kind::nullData: return "nullData";
     case Fault::Kind::error: return "error";
     case Fault::Kind::delay: return "delay";
+    case Fault::Kind::reply: return "reply";
     }
     return {};
 }
 
 Json failure(const std::string &error) { return Json{{"ok", false}, {"error", error}}; }
+
+// The user id inside a handshake header, null when the header does not hold one.
+Json handshakeUserID(const std::string &header)
+{
+    const auto bytes = zelvo::crypto::fromBase64(QByteArray::fromStdString(header));
+    const auto text = bytes ? zelvo::decodeUtf8(*bytes) : std::nullopt;
+    if (!text)
+        return nullptr;
+    const QStringList parts = text->split(QStringLiteral("|||"));
+    return parts.size() == 4 ? Json(parts[1].toStdString()) : Json(nullptr);
+}
 
 } // namespace
 
@@ -127,6 +139,13 @@ Json BackendService::addFault(const Json &c)
         fault.text = "internal error";
     if (c.contains("ms") && c["ms"].is_number_integer())
         fault.ms = c["ms"].get<int>();
+    if (c.contains("status") && c["status"].is_number_integer())
+        fault.status = c["status"].get<int>();
+    if (fault.kind == Fault::Kind::reply) {
+        if (!c.contains("body"))
+            return failure("a reply fault needs its body");
+        fault.body = c["body"];
+    }
     if (fault.remaining == 0)
         return failure("count 0 injects nothing");
     m_faults.push_back(fault);
@@ -160,6 +179,20 @@ HttpReply BackendService::handle(const HttpRequest &request)
     entry["fault"] = nullptr;
     entry["request"] = nullptr;
 
+    // What the request says, for the log, before any fault decides the answer.
+    if (request.function == kHandshake) {
+        entry["userID"] = handshakeUserID(request.userHeader);
+    } else {
+        entry["userID"] = request.userHeader;
+        auto user = m_users.find(request.userHeader);
+        if (user != m_users.end()) {
+            const auto opened = zelvo::envelope::open(Json::parse(request.body, nullptr, false), m_keys.x25519Private,
+                                                      user->second.wgPubKey, user->second.edPubKey);
+            if (opened.opened())
+                entry["request"] = opened.map;
+        }
+    }
+
     const auto fault = takeFault(request);
     HttpReply reply;
     if (fault)
@@ -176,6 +209,8 @@ HttpReply BackendService::handle(const HttpRequest &request)
         reply = {200, "application/json", replyBody(nullptr, nullptr)};
     } else if (fault && fault->kind == Fault::Kind::error) {
         reply = errorReply(fault->text);
+    } else if (fault && fault->kind == Fault::Kind::reply) {
+        reply = {fault->status, "application/json", fault->body.dump()};
     } else if (request.function == kHandshake) {
         reply = handshake(request, entry);
     } else {
@@ -206,7 +241,6 @@ HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
     device.userID = parts[1].toStdString();
     device.wgPubKey = zelvo::crypto::keyFromBase64(parts[2]);
     device.edPubKey = zelvo::crypto::keyFromBase64(parts[3]);
-    entry["userID"] = device.userID;
     if (device.userID.empty() || device.wgPubKey.isEmpty() || device.edPubKey.isEmpty())
         return errorReply("handshake header lacks the user id or a key");
 
@@ -230,7 +264,6 @@ HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
 
 HttpReply BackendService::call(const HttpRequest &request, const std::optional<Fault> &fault, Json &entry)
 {
-    entry["userID"] = request.userHeader;
     auto user = m_users.find(request.userHeader);
     if (user == m_users.end())
         return errorReply(kUserNotFound);

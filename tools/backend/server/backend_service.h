@@ -31,13 +31,15 @@ struct HttpReply {
 
 // One injected fault; see README.md for the command that adds it.
 struct Fault {
-    enum class Kind { status403, json500, html500, badSignature, nullData, error, delay };
+    enum class Kind { status403, json500, html500, badSignature, nullData, error, delay, reply };
     Kind kind = Kind::json500;
     int listener = -1;          // -1 any
     std::string function = "*"; // "*" any
     int remaining = 1;          // < 0: until cleared
     std::string text;           // the error text of json500 and error
     int ms = 0;                 // delay
+    int status = 200;           // reply
+    Json body;                  // reply: the whole body, as it is
 };
 
 class BackendService {

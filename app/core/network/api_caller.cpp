@@ -1,0 +1,330 @@
+#include "core/network/api_caller.h"
+
+#include "core/helpers/auth_service.h"
+#include "core/helpers/identity.h"
+#include "core/helpers/reachability.h"
+#include "core/helpers/settings.h"
+#include "core/utils/crypto_device.h"
+#include "core/utils/crypto_utils.h"
+#include "core/utils/encoding.h"
+#include "models/device.h"
+#include "models/encrypted_object.h"
+
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimerEvent>
+#include <qcoro/qcoronetworkreply.h>
+
+Q_LOGGING_CATEGORY(lcApi, "zelvo.api")
+
+namespace {
+
+constexpr const char *kHandshakePath = "/handShakeEnc";
+const QString kDecryptError = QStringLiteral("error while decrypting data for userID");
+const QString kUserNotFound = QStringLiteral("user not found");
+
+std::optional<QString> g_lastUsedEndpoint;
+
+// Aborts a reply that has not reached its server within the connect time-out, or has not
+// finished within the request time-out. Real time on purpose: these guard real sockets, and a
+// test's virtual clock must never abort I/O that is still running.
+class ReplyDeadlines final : public QObject {
+public:
+    ReplyDeadlines(QNetworkReply *reply, int connectMs, int totalMs) : QObject(reply), m_reply(reply)
+    {
+        m_connect.start(connectMs, this);
+        m_total.start(totalMs, this);
+        connect(reply, &QNetworkReply::encrypted, this, [this] { m_connect.stop(); });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { m_connect.stop(); });
+    }
+    bool timedOut() const { return m_timedOut; }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_connect.timerId() && event->timerId() != m_total.timerId())
+            return;
+        m_connect.stop();
+        m_total.stop();
+        m_timedOut = true;
+        m_reply->abort();
+    }
+
+private:
+    QNetworkReply *m_reply;
+    QBasicTimer m_connect;
+    QBasicTimer m_total;
+    bool m_timedOut = false;
+};
+
+QNetworkAccessManager &network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+// The system's CAs plus the deployment's extra CA, read once per CA file.
+QSslConfiguration tlsConfiguration()
+{
+    static QString loadedFor;
+    static std::optional<QSslConfiguration> configuration;
+    const QString caFile = zelvo::settings().caCertificateFile;
+    if (!configuration || loadedFor != caFile) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
+        if (!caFile.isEmpty()) {
+            const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+            if (extra.isEmpty())
+                qCWarning(lcApi) << "no CA certificate in" << caFile;
+            cas << extra;
+        }
+        tls.setCaCertificates(cas);
+        configuration = tls;
+        loadedFor = caFile;
+    }
+    return *configuration;
+}
+
+void markFailed(qsizetype index)
+{
+    AppState::lastFailedProxyIndex = index;
+}
+
+bool isAccountError(const QString &function, const Json &error)
+{
+    if (function != QLatin1String("setupNetwork") && function != QLatin1String("devicePending"))
+        return false;
+    if (!error.is_string())
+        return false;
+    const QString text = QString::fromStdString(error.get<std::string>());
+    return text == kDecryptError || text == kUserNotFound;
+}
+
+Json member(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? Json(nullptr) : *it;
+}
+
+} // namespace
+
+ApiCaller &ApiCaller::shared()
+{
+    static ApiCaller instance;
+    return instance;
+}
+
+QStringList ApiCaller::endpointList(bool fromChina)
+{
+    const auto &s = zelvo::settings();
+    QStringList list;
+    if (!fromChina)
+        list << s.mainEndpoint;
+    list << s.relayEndpoints;
+    return list;
+}
+
+std::optional<QString> ApiCaller::lastUsedEndpoint() { return g_lastUsedEndpoint; }
+
+void ApiCaller::setLastUsedEndpoint(std::optional<QString> endpoint) { g_lastUsedEndpoint = std::move(endpoint); }
+
+QString ApiCaller::selectNextProxy(bool fromChina)
+{
+    const QStringList list = endpointList(fromChina);
+    if (list.isEmpty())
+        return {};
+    const qint64 failed = AppState::lastFailedProxyIndex;
+    if (g_lastUsedEndpoint && !g_lastUsedEndpoint->isEmpty()) {
+        const qsizetype i = list.indexOf(*g_lastUsedEndpoint);
+        if (i >= 0 && failed < i)
+            return *g_lastUsedEndpoint;
+    }
+    qint64 next = failed + 1;
+    if (next < 0 || next >= list.size())
+        next = 0;
+    g_lastUsedEndpoint = list[next];
+    return list[next];
+}
+
+QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QString url, Json bodyMap, Headers headers)
+{
+    std::string body;
+    try {
+        body = bodyMap.dump();
+    } catch (const Json::exception &e) {
+        qCWarning(lcApi) << "request body cannot be written:" << e.what();
+        co_return std::nullopt;
+    }
+
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setSslConfiguration(tlsConfiguration());
+
+    const auto &s = zelvo::settings();
+    QNetworkReply *reply = network().post(request, QByteArray::fromStdString(body));
+    auto *deadlines = new ReplyDeadlines(reply, s.connectTimeoutMs, s.requestTimeoutMs);
+    co_await reply;
+
+    reply->deleteLater();
+    if (deadlines->timedOut()) {
+        qCWarning(lcApi) << "no answer in time from" << url;
+        co_return std::nullopt;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (!status.isValid()) {
+        qCWarning(lcApi) << "request to" << url << "failed:" << error << errorText;
+        co_return std::nullopt;
+    }
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = data;
+    if (response.status == 403)
+        qCWarning(lcApi) << "SignInAgainException";
+    response.json = Json::parse(data.toStdString(), nullptr, false);
+    if (response.json.is_discarded()) {
+        qCWarning(lcApi) << "reply from" << url << "is not JSON, status" << response.status;
+        co_return std::nullopt;
+    }
+    co_return response;
+}
+
+QCoro::Task<std::optional<Json>> ApiCaller::callFunctionsReturningDecryptedMap(QString functionName, Json requestMap)
+{
+    std::optional<Json> result = co_await call(functionName, std::move(requestMap), true);
+    co_return result;
+}
+
+QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requestMap, bool mayLogInAgain)
+{
+    EncryptedObjectPtr sealed;
+    try {
+        sealed = Utils::encryptMapUsingTheServerKeyObject(requestMap);
+    } catch (const std::exception &e) {
+        qCWarning(lcApi) << functionName << "cannot be sealed:" << e.what();
+    }
+    if (!sealed)
+        co_return std::nullopt;
+    if (!AppState::userID)
+        co_return std::nullopt;
+    const QString userID = *AppState::userID;
+
+    const bool fromChina = co_await Utils::isFromChina();
+    const QStringList endpoints = endpointList(fromChina);
+    const QString endpoint = selectNextProxy(fromChina);
+    const qsizetype index = endpoints.indexOf(endpoint);
+    if (endpoint.isEmpty())
+        co_return std::nullopt;
+
+    Headers headers;
+    headers.append({QByteArray("x-zelvo-userid"), userID.toUtf8()});
+    const std::optional<HttpResponse> response =
+        co_await postRequest(endpoint + QLatin1Char('/') + functionName, sealed->toJson(), headers);
+    if (!response) {
+        markFailed(index);
+        co_return std::nullopt;
+    }
+    const Json data = member(response->json, "data");
+    const Json error = member(response->json, "error");
+
+    // The account is gone on the server: a new one, announced by a handshake, and the call once
+    // more under it. Once per call, so that a reply that keeps saying so cannot cycle accounts.
+    if (mayLogInAgain && isAccountError(functionName, error)) {
+        qCWarning(lcApi) << functionName << "answered" << QString::fromStdString(error.get<std::string>())
+                         << "- logging in with a new account";
+        AuthService::clearEmailAndPassword();
+        AuthService::checkAuthentication();
+        const bool handshakeMade = co_await handShakeEnc();
+        if (!handshakeMade)
+            qCWarning(lcApi) << "handshake of the new account failed";
+        std::optional<Json> repeated = co_await call(functionName, std::move(requestMap), false);
+        co_return repeated;
+    }
+
+    if (!data.is_object()) {
+        if (!error.is_null())
+            qCDebug(lcApi) << functionName << "answered without data:" << QString::fromStdString(error.dump());
+        co_return std::nullopt;
+    }
+    try {
+        const EncryptedObjectPtr envelope = EncryptedObject::fromJson(data);
+        const zelvo::envelope::OpenResult opened = Utils::decryptEncryptedObjectToMap(*envelope);
+        if (opened.opened()) {
+            g_lastUsedEndpoint = endpoint;
+            AppState::lastFailedProxyIndex = -1;
+            co_return opened.map;
+        }
+        qCWarning(lcApi) << functionName << "reply did not open:" << opened.reason;
+        if (opened.failed())
+            markFailed(index);
+    } catch (const std::exception &e) {
+        qCWarning(lcApi) << functionName << "reply cannot be read:" << e.what();
+        markFailed(index);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> ApiCaller::processHandShake()
+{
+    const bool made = co_await handShakeEnc();
+    co_return made;
+}
+
+QCoro::Task<bool> ApiCaller::handShakeEnc()
+{
+    DevicePtr device;
+    try {
+        device = co_await Device::loadThisDeviceAsync();
+    } catch (const std::exception &e) {
+        qCWarning(lcApi) << "handshake without a device record:" << e.what();
+        co_return false;
+    }
+    if (!device || !device->wgPubKey || !device->edPubKey)
+        co_return false;
+
+    EncryptedObjectPtr sealed;
+    try {
+        sealed = Utils::encryptMapUsingTheServerKeyObject(Json{{"device", device->toJson()}});
+    } catch (const std::exception &e) {
+        qCWarning(lcApi) << "handshake cannot be sealed:" << e.what();
+    }
+    if (!sealed || !AppState::userID)
+        co_return false;
+
+    const QString nonce = Utils::hashText(Utils::generateRandomCode(4));
+    const QString identity = QStringList{nonce, *AppState::userID, *device->wgPubKey, *device->edPubKey}.join(
+        QStringLiteral("|||"));
+    const QByteArray header = Utils::base64EncodeString(identity).toLatin1();
+
+    const bool fromChina = co_await Utils::isFromChina();
+    const QString endpoint = selectNextProxy(fromChina);
+    if (endpoint.isEmpty())
+        co_return false;
+    Headers headers;
+    headers.append({QByteArray("x-zelvo-userid"), header});
+    const std::optional<HttpResponse> response =
+        co_await postRequest(endpoint + QLatin1String(kHandshakePath), sealed->toJson(), headers);
+    if (!response)
+        co_return false;
+    const Json data = member(response->json, "data");
+    if (member(data, "status") != Json("success")) {
+        qCWarning(lcApi) << "handshake refused:" << QString::fromStdString(member(response->json, "error").dump());
+        co_return false;
+    }
+    co_return Utils::saveHandShakeMade();
+}
