@@ -125,3 +125,18 @@ TEST(QtScheduler, SleepsOnTheRealEventLoop)
     ASSERT_EQ(wakeups.size(), 1u);
     EXPECT_GE(wakeups[0], 25);
 }
+
+namespace {
+
+QCoro::Task<int> failAfterSleep()
+{
+    co_await zelvo::sleep(5);
+    throw std::runtime_error("broken");
+}
+
+} // namespace
+
+TEST(RunTask, RethrowsWhatTheTaskThrewInsteadOfHanging)
+{
+    EXPECT_THROW(zelvo::test::runTask(failAfterSleep()), std::runtime_error);
+}
