@@ -3,6 +3,7 @@
 #include "core/helpers/vpn_manager.h"
 #include "core/utils/folders.h"
 #include "core/utils/vpn_debug_log.h"
+#include "engine/message_router.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 #include "tunnels/fake_ping_runner.h"
@@ -334,6 +335,19 @@ TEST_F(VpnManagerTest, IsConnectedFallsBackToTheGatewayPing)
     AppState::userCurrentNetwork = nullptr;
     EXPECT_FALSE(runTask(m->isConnected()));
     EXPECT_EQ(ping.hosts.size(), 2);
+}
+
+// The engine's own channel with no plugin registered on the runner's side.
+TEST_F(VpnManagerTest, EngineChannelWithoutPluginFallsBackToTheGatewayPing)
+{
+    zelvo::test::FakePingRunner ping;
+    engine::MessageRouter router;
+    WindowsVpnPlugin::useMessenger(router.appMessenger());
+    auto m = manager();
+    EXPECT_TRUE(runTask(m->isConnected()));
+    EXPECT_EQ(ping.hosts, QStringList{"127.0.0.1"});
+    EXPECT_FALSE(runTask(WindowsVpnPlugin::stopTunnel("net1")));
+    WindowsVpnPlugin::setChannel(nullptr);
 }
 
 TEST_F(VpnManagerTest, ChannelErrorsGiveFalseAndAreLogged)
