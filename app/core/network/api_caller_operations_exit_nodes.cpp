@@ -1,0 +1,70 @@
+// Backend operations on exit nodes, and the public address the backend sees.
+#include "core/network/api_caller.h"
+
+#include "core/network/api_caller_operations_support.h"
+
+using namespace zelvo::operations;
+
+namespace {
+
+// "useExitNode" and "removeExitNode": for the named device, else this device.
+QCoro::Task<bool> exitNodeCall(const char *function, QString exitNodeDeviceID, std::optional<QString> deviceID)
+{
+    const auto networkID = currentNetworkID();
+    const std::optional<QString> forDevice = has(deviceID) ? deviceID : currentDeviceID();
+    if (!networkID || !forDevice)
+        co_return false;
+    Json request = Json{{"deviceID", toJson(*forDevice)},
+                        {"networkID", toJson(*networkID)},
+                        {"exitNodeDeviceID", toJson(exitNodeDeviceID)}};
+    const std::optional<Json> reply = co_await callRemote(function, std::move(request));
+    co_return reply.has_value();
+}
+
+// "broadcastAsExitNode" and "stopBroadcastAsExitNode": always sent by this device.
+QCoro::Task<bool> broadcastCall(const char *function, QString exitNodeDeviceID)
+{
+    const auto networkID = currentNetworkID();
+    const auto deviceID = currentDeviceID();
+    if (!networkID || !deviceID)
+        co_return false;
+    Json request = Json{{"deviceID", toJson(*deviceID)},
+                        {"networkID", toJson(*networkID)},
+                        {"exitNodeDeviceID", toJson(exitNodeDeviceID)}};
+    const std::optional<Json> reply = co_await callRemote(function, std::move(request));
+    co_return reply.has_value();
+}
+
+} // namespace
+
+QCoro::Task<bool> ApiCaller::useExitNode(QString exitNodeDeviceID, std::optional<QString> deviceID)
+{
+    co_return co_await exitNodeCall("useExitNode", std::move(exitNodeDeviceID), std::move(deviceID));
+}
+
+QCoro::Task<bool> ApiCaller::stopExitNode(QString exitNodeDeviceID, std::optional<QString> deviceID)
+{
+    co_return co_await exitNodeCall("removeExitNode", std::move(exitNodeDeviceID), std::move(deviceID));
+}
+
+QCoro::Task<bool> ApiCaller::broadcastExitNode(QString exitNodeDeviceID)
+{
+    co_return co_await broadcastCall("broadcastAsExitNode", std::move(exitNodeDeviceID));
+}
+
+QCoro::Task<bool> ApiCaller::stopBroadcastExitNode(QString exitNodeDeviceID)
+{
+    co_return co_await broadcastCall("stopBroadcastAsExitNode", std::move(exitNodeDeviceID));
+}
+
+QCoro::Task<std::optional<QString>> ApiCaller::getDevicePublicIP()
+{
+    Json request = Json{{"nothing", "nothing"}};
+    const std::optional<Json> reply = co_await callRemote("getDevicePublicIP", std::move(request));
+    if (!reply)
+        co_return std::nullopt;
+    const auto ip = reply->find("publicIp");
+    if (ip == reply->end() || !ip->is_string())
+        co_return std::nullopt;
+    co_return QString::fromStdString(ip->get<std::string>());
+}

@@ -1,0 +1,134 @@
+// Backend operations on the network: its hubs and devices, and its creation.
+#include "core/network/api_caller.h"
+
+#include "core/helpers/app_state.h"
+#include "core/helpers/setup_request.h"
+#include "core/network/api_caller_operations_support.h"
+#include "core/network/api_caller_operations_group_listing.h"
+#include "models/json_fields.h"
+
+using namespace zelvo::operations;
+
+QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
+{
+    const auto networkID = currentNetworkID();
+    const auto deviceID = currentDeviceID();
+    if (!networkID || !deviceID)
+        co_return std::shared_ptr<GroupList>();
+    Json request = Json{{"networkID", toJson(*networkID)}, {"deviceID", toJson(*deviceID)}};
+    const std::optional<Json> reply = co_await callRemote("listNetworkGroups", std::move(request));
+    if (!reply)
+        co_return std::shared_ptr<GroupList>();
+    try {
+        co_return zelvo::applyGroupListing(*reply, *deviceID);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "listNetworkGroups: unreadable reply:" << e.what();
+        co_return std::shared_ptr<GroupList>();
+    }
+}
+
+QCoro::Task<bool> ApiCaller::editDeviceNameAndGroups(QString deviceID, QString deviceName,
+                                                     OrderedMap<bool> groupAdminIDs, OrderedMap<bool> groupIDs,
+                                                     bool shouldBeAdmin)
+{
+    const auto networkID = currentNetworkID();
+    if (!networkID)
+        co_return false;
+    Json request = Json{{"deviceID", toJson(deviceID)},
+                        {"networkID", toJson(*networkID)},
+                        {"deviceName", toJson(deviceName)},
+                        {"groupIDs", zelvo::json::write(groupIDs)},
+                        {"shouldBeAdmin", shouldBeAdmin},
+                        {"groupAdminIDs", zelvo::json::write(groupAdminIDs)}};
+    const std::optional<Json> reply = co_await callRemote("editDevice", std::move(request));
+    co_return reply.has_value();
+}
+
+QCoro::Task<bool> ApiCaller::removeGroup(GroupModelPtr hub)
+{
+    if (!hub || (hub->devices && !hub->devices->isEmpty()))
+        co_return false;
+    Json request = Json{{"networkID", toJson(hub->networkID)}, {"groupID", toJson(hub->groupID)}};
+    const std::optional<Json> reply = co_await callRemote("removeGroupFromNetwork", std::move(request));
+    co_return reply.has_value();
+}
+
+QCoro::Task<bool> ApiCaller::createGroup(GroupModelPtr hub)
+{
+    if (!hub)
+        co_return false;
+    Json request = Json{{"networkID", toJson(hub->networkID)},
+                        {"groupName", toJson(hub->groupName)},
+                        {"admins", zelvo::json::write(hub->admins)},
+                        {"devices", hub->devices ? zelvo::json::writeRecordMap(*hub->devices) : Json(nullptr)}};
+    const std::optional<Json> reply = co_await callRemote("createGroupForNetwork", std::move(request));
+    co_return reply.has_value();
+}
+
+QCoro::Task<NetworkSetupResponsePtr> ApiCaller::addUserOrDevice(QString codeToAdd, QString nickname,
+                                                                NetworkSetupResponsePtr setup)
+{
+    if (!setup)
+        co_return NetworkSetupResponsePtr();
+    // The owner named by the network's certificate, else by the membership record, else this user.
+    std::optional<QString> ownerID;
+    try {
+        if (const ZelvoCertificatePtr cert = setup->zelvoCertificate(); cert && !cert->ownerID.isEmpty())
+            ownerID = cert->ownerID;
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "addDevice: certificate does not decode:" << e.what();
+    }
+    if (!ownerID && has(setup->ownerID))
+        ownerID = setup->ownerID;
+    if (!ownerID)
+        ownerID = AppState::userID;
+    Json request = Json{{"deviceID", toJson(setup->deviceID)},
+                        {"ownerID", zelvo::json::write(ownerID)},
+                        {"networkID", zelvo::json::write(setup->networkID)},
+                        {"codeToAdd", toJson(codeToAdd)},
+                        {"nickname", toJson(nickname)}};
+    const std::optional<Json> reply = co_await callRemote("addDevice", std::move(request));
+    if (!reply)
+        co_return NetworkSetupResponsePtr();
+    try {
+        co_return NetworkSetupResponse::fromJson(*reply);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "addDevice: unreadable reply:" << e.what();
+        co_return NetworkSetupResponsePtr();
+    }
+}
+
+QCoro::Task<bool> ApiCaller::removeDevice(QString deviceID, NetworkSetupResponsePtr setup)
+{
+    if (!setup)
+        co_return false;
+    Json request = Json{{"networkID", zelvo::json::write(setup->networkID)}, {"deviceID", toJson(deviceID)}};
+    const std::optional<Json> reply = co_await callRemote("deviceRemove", std::move(request));
+    if (!reply)
+        co_return false;
+    const auto removed = reply->find("removed");
+    // Only the boolean true counts; a text "true" is no confirmation.
+    co_return removed != reply->end() && removed->is_boolean() && removed->get<bool>();
+}
+
+QCoro::Task<bool> ApiCaller::removeDeviceSelf(ZelvoNetworkModelPtr network)
+{
+    if (!network || !network->networkSetupResponse)
+        co_return false;
+    const NetworkSetupResponsePtr setup = network->networkSetupResponse;
+    co_return co_await removeDevice(setup->deviceID, setup);
+}
+
+QCoro::Task<NetworkSetupResponsePtr> ApiCaller::createNetwork()
+{
+    try {
+        const NetworkSetupRequest request = co_await Utils::getSetupRequestData(QStringLiteral("myZelvoNetwork"));
+        const std::optional<Json> reply = co_await callRemote("setupNetwork", request.toJson());
+        if (!reply)
+            co_return NetworkSetupResponsePtr();
+        co_return NetworkSetupResponse::fromJson(*reply);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "setupNetwork failed:" << e.what();
+        co_return NetworkSetupResponsePtr();
+    }
+}

@@ -1,0 +1,58 @@
+// Backend operations of the private VPN server: the regions and the start.
+#include "core/network/api_caller.h"
+
+#include "core/helpers/app_state.h"
+#include "core/network/api_caller_operations_support.h"
+#include "core/utils/crypto_device.h"
+
+using namespace zelvo::operations;
+
+QCoro::Task<std::shared_ptr<RegionList>> ApiCaller::getGCPRegions()
+{
+    co_return co_await getAllVMPRegions();
+}
+
+QCoro::Task<std::shared_ptr<RegionList>> ApiCaller::getAllVMPRegions()
+{
+    Json request = Json{{"nothing", "nothing"}};
+    const std::optional<Json> reply = co_await callRemote("getAllVMRegions", std::move(request));
+    if (!reply)
+        co_return std::shared_ptr<RegionList>();
+    try {
+        auto regions = std::make_shared<RegionList>();
+        for (const auto &region : *reply) // keys are ignored
+            regions->append(CountryRegionModel::fromJson(region));
+        AppState::allVMRegions = regions;
+        co_return regions;
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "getAllVMRegions: unreadable reply:" << e.what();
+        co_return std::shared_ptr<RegionList>();
+    }
+}
+
+QCoro::Task<VirtualMachinePtr> ApiCaller::startZelvoVPNServer(QString region)
+{
+    const auto networkID = currentNetworkID();
+    const auto deviceID = currentDeviceID();
+    if (!networkID || !deviceID || !has(AppState::userID))
+        co_return VirtualMachinePtr();
+    const auto &data = AppState::currentNetworkData;
+    const Json expireAt = data && data->planExpiration ? Json(*data->planExpiration) : Json(nullptr);
+    const EncryptedObjectPtr sealed = Utils::encryptMapUsingTheServerKeyObject(
+        Json{{"networkID", toJson(*networkID)}, {"ownerID", toJson(*AppState::userID)}, {"expireAt", expireAt}});
+    if (!sealed)
+        co_return VirtualMachinePtr();
+    Json request = Json{{"cert", sealed->toJson()},
+                        {"deviceID", toJson(*deviceID)},
+                        {"region", toJson(region)},
+                        {"networkID", toJson(*networkID)}};
+    const std::optional<Json> reply = co_await callRemote("startZelvoVPNServer", std::move(request));
+    if (!reply)
+        co_return VirtualMachinePtr();
+    try {
+        co_return VirtualMachine::fromJson(*reply);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "startZelvoVPNServer: unreadable reply:" << e.what();
+        co_return VirtualMachinePtr();
+    }
+}

@@ -1,0 +1,39 @@
+#include "core/network/api_caller_operations_support.h"
+
+#include "core/helpers/app_state.h"
+#include "core/network/api_caller.h"
+
+Q_LOGGING_CATEGORY(lcOperations, "zelvo.operations")
+
+namespace zelvo::operations {
+
+QCoro::Task<std::optional<Json>> callRemote(const char *function, Json request)
+{
+    std::optional<Json> reply =
+        co_await ApiCaller::shared().callFunctionsReturningDecryptedMap(QString::fromLatin1(function), request);
+    if (!reply)
+        qCDebug(lcOperations) << function << "gave no reply";
+    else if (!reply->is_object()) {
+        qCDebug(lcOperations) << function << "gave a reply that is not a map";
+        reply.reset();
+    }
+    co_return reply;
+}
+
+std::optional<QString> currentNetworkID()
+{
+    const auto &net = AppState::userCurrentNetwork;
+    if (!net || !has(net->networkID))
+        return std::nullopt;
+    return net->networkID;
+}
+
+std::optional<QString> currentDeviceID()
+{
+    const auto &net = AppState::userCurrentNetwork;
+    if (!net || !has(net->deviceID))
+        return std::nullopt;
+    return net->deviceID;
+}
+
+} // namespace zelvo::operations
