@@ -4,7 +4,7 @@
 add_library(zelvo_reachability STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/reachability.cpp
 )
-target_link_libraries(zelvo_reachability PUBLIC zelvo_base)
+target_link_libraries(zelvo_reachability PUBLIC zelvo_state)
 zelvo_register_area(zelvo_reachability)
 
 # The backend client's transport and handshake. The operations (api_caller_operations_*.cpp)

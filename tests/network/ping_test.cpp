@@ -1,3 +1,4 @@
+#include "core/helpers/app_state.h"
 #include "core/helpers/reachability.h"
 #include "core/helpers/settings.h"
 #include "support/run_task.h"
@@ -117,4 +118,33 @@ TEST_F(ChinaCheck, RealToolOnLoopbackIsNotChina)
     zelvo::reloadSettings();
     EXPECT_FALSE(runTask(Utils::isFromChina()));
     EXPECT_EQ(Utils::isFromChinaCache(), std::optional<bool>(false));
+}
+
+TEST(GatewayPing, NeedsACurrentNetworkWithAGatewayAddress)
+{
+    FakePingRunner runner;
+    runner.outputs = {{"127.0.0.1", "iputils-reply.txt"}};
+    Utils::setPingRunner(&runner);
+    AppState::userCurrentNetwork = nullptr;
+    EXPECT_FALSE(runTask(Utils::pingProxy()));
+    auto network = std::make_shared<ZelvoNetworkModel>();
+    AppState::userCurrentNetwork = network;
+    EXPECT_FALSE(runTask(Utils::getTunnelConnected()));
+    network->networkSetupResponse = std::make_shared<NetworkSetupResponse>();
+    EXPECT_FALSE(runTask(Utils::pingProxy()));
+    EXPECT_TRUE(runner.hosts.isEmpty());
+
+    network->networkSetupResponse->ipNetwork = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(runTask(Utils::pingProxy()));
+    EXPECT_TRUE(runTask(Utils::getTunnelConnected()));
+    EXPECT_EQ(runner.hosts, (QStringList{"127.0.0.1", "127.0.0.1"}));
+    // A gateway address the server sent is still only a host to ping.
+    network->networkSetupResponse->ipNetwork = QStringLiteral("-f");
+    EXPECT_FALSE(runTask(Utils::pingProxy()));
+    EXPECT_EQ(runner.hosts.size(), 2);
+
+    Utils::setPingRunner(nullptr);
+    network->networkSetupResponse->ipNetwork = QStringLiteral("127.0.0.1");
+    EXPECT_TRUE(runTask(Utils::pingProxy()));
+    AppState::userCurrentNetwork = nullptr;
 }

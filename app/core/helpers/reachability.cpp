@@ -1,5 +1,6 @@
 #include "core/helpers/reachability.h"
 
+#include "core/helpers/app_state.h"
 #include "core/helpers/settings.h"
 
 #include <QDebug>
@@ -204,6 +205,23 @@ QCoro::Task<bool> pingAnswered(QString host)
     const std::optional<PingResult> result = co_await callPing(host);
     const bool answered = result && result->answered();
     co_return answered;
+}
+
+QCoro::Task<bool> pingProxy()
+{
+    const ZelvoNetworkModelPtr network = AppState::userCurrentNetwork;
+    if (!network || !network->networkSetupResponse || !network->networkSetupResponse->ipNetwork
+        || network->networkSetupResponse->ipNetwork->isEmpty())
+        co_return false;
+    const QString gateway = *network->networkSetupResponse->ipNetwork;
+    const bool answered = co_await pingAnswered(gateway);
+    co_return answered;
+}
+
+QCoro::Task<bool> getTunnelConnected()
+{
+    const bool connected = co_await pingProxy();
+    co_return connected;
 }
 
 QCoro::Task<bool> pingApple()

@@ -79,6 +79,10 @@ QCoro::Task<std::optional<PingResult>> callPing(QString host);
 // Whether one check of `host` is answered.
 QCoro::Task<bool> pingAnswered(QString host);
 
+// The current network's gateway ("ipNetwork" of its setup response) answers; false without
+// a current network or gateway address, without running a ping.
+QCoro::Task<bool> pingProxy();
+QCoro::Task<bool> getTunnelConnected();
 // The internet-check host answers.
 QCoro::Task<bool> pingApple();
 // The outside host does not answer while the inside host does; remembered once decided.
