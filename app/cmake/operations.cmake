@@ -8,6 +8,7 @@ add_library(zelvo_operations STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/core/network/api_caller_operations_pairing.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/core/network/api_caller_operations_account.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/core/network/api_caller_operations_group_listing.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/network/api_caller_operations_hooks.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/setup_request.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/certificates.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/warnings.cpp

@@ -2,6 +2,8 @@
 #include "operations_fixture.h"
 
 #include "core/helpers/app_state.h"
+#include "core/helpers/network_records.h"
+#include "core/network/api_caller_operations_hooks.h"
 #include "core/helpers/user_role.h"
 #include "core/network/app_notification_center.h"
 #include "core/utils/crypto_utils.h"
@@ -129,7 +131,9 @@ TEST_F(NetworkOperations, RemovedDeviceListingClearsTheDevicesAndAnnouncesItOnce
 {
     joinNewNetwork();
     ASSERT_TRUE(runTask(api().listGroups()));
-    ASSERT_TRUE(runTask(api().removeDeviceSelf(AppState::userCurrentNetwork)));
+    // Leaving goes through the network records, which reach the operation by its hook.
+    zelvo::installBackendOperationHooks();
+    ASSERT_TRUE(runTask(Utils::removeDeviceFromCurrentNetwork()));
     EXPECT_EQ(dump(lastRequest("deviceRemove")),
               dump(Json{{"networkID", networkID().toStdString()}, {"deviceID", myDeviceID().toStdString()}}));
 
