@@ -38,7 +38,7 @@ foreach(_source IN LISTS _shell_sources)
 endforeach()
 list(REMOVE_DUPLICATES _shell_header_dirs)
 target_include_directories(zelvo_shell PRIVATE ${_shell_header_dirs})
-target_link_libraries(zelvo_shell PUBLIC zelvo_utils zelvo_events zelvo_state zelvo_models Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
+target_link_libraries(zelvo_shell PUBLIC zelvo_desktop zelvo_tunnels zelvo_security zelvo_utils zelvo_events zelvo_state zelvo_models Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2
   Qt6::Widgets Qt6::Svg QCoro6::Core QCoro6::Qml)
 
 add_library(app SHARED ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)

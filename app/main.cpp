@@ -1,5 +1,9 @@
-// Entry of the application library (data/app.so), called by the engine.
+// Entry of the application library (data/app.so), called by the engine: wires the core to the
+// host (tunnel channel, desktop services, hooks) and starts the start-up steps.
+#include "core/helpers/identity_hooks.h"
+#include "core/helpers/vpn_manager.h"
 #include "engine/app_host.h"
+#include "platform/qt_desktop_services.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/my_app.h"
@@ -19,6 +23,9 @@ Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
 
+QCoro::Task<bool> stopTunnel(std::optional<QString> networkID) { return Utils::stopTunnel(networkID); }
+QCoro::Task<bool> stopAllTunnels() { return Utils::stopAllTunnels(); }
+
 // Everything the application keeps for the life of the process.
 struct Application {
     explicit Application(engine::AppHost &host)
@@ -28,6 +35,8 @@ struct Application {
                            [this] { return showRoot(); },
                            Assets::path(QStringLiteral("assets/images/zelvo.ico"))})
     {
+        desktop.setNotificationPresenter(
+            [this](const QString &title, const QString &body) { tray.showMessage(title, body); });
     }
 
     bool showRoot()
@@ -39,7 +48,8 @@ struct Application {
     engine::AppHost &host;
     QuickWindowControl window;
     QtSystemTray tray;
-    LocalDesktopNotifier notifier;
+    zelvo::QtDesktopServices desktop;
+    ServicesDesktopNotifier notifier;
     AppMain main;
 };
 
@@ -49,18 +59,23 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
 {
     if (!host)
         return 1;
+    static Application *application = nullptr;
+    if (application)
+        return 0;
+
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
-
     // The application lives on in the tray; it ends through "Exit" only.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    static Application *application = nullptr;
-    if (application)
-        return 0;
+    VpnManager::setUp(host->messenger());
+    zelvo::tunnelHooks().stopTunnel = &stopTunnel;
+    zelvo::tunnelHooks().stopAllTunnels = &stopAllTunnels;
+
     application = new Application(*host);
+    zelvo::DesktopServices::setInstance(&application->desktop);
     application->main.run();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The root view: the navigator's routes bottom to top, and the snack bars above them.
 import QtQuick
 import Zelvomesh
+import Zelvomesh.Platform
 
 Item {
     id: root
@@ -8,13 +9,18 @@ Item {
     height: parent ? parent.height : 720
     focus: true
 
-    Repeater {
-        model: Navigator
-        delegate: RouteHost {
-            required property Route route
-            hosted: route
-            width: root.width
-            height: root.height
+    // Input anywhere counts as activity for idle detection.
+    UserActivityDetector {
+        anchors.fill: parent
+
+        Repeater {
+            model: Navigator
+            delegate: RouteHost {
+                required property Route route
+                hosted: route
+                width: root.width
+                height: root.height
+            }
         }
     }
 

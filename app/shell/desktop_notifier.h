@@ -1,5 +1,5 @@
 #pragma once
-// Desktop notifications: only the set-up is done; the application sends none through it.
+// Desktop notifications: only the set-up is done at start; the application sends none.
 
 #include <QString>
 
@@ -9,19 +9,10 @@ public:
     virtual void setup(const QString &appName, const QString &shortcutPolicy) = 0;
 };
 
-// This desktop's notifier needs no registration; it keeps what it was given.
-class LocalDesktopNotifier final : public DesktopNotifier {
+// The desktop services' notifier; this platform has no start-menu shortcut to create.
+class ServicesDesktopNotifier final : public DesktopNotifier {
 public:
-    void setup(const QString &appName, const QString &shortcutPolicy) override
-    {
-        m_appName = appName;
-        m_shortcutPolicy = shortcutPolicy;
-    }
-    QString appName() const { return m_appName; }
-
-private:
-    QString m_appName;
-    QString m_shortcutPolicy;
+    void setup(const QString &appName, const QString &shortcutPolicy) override;
 };
 
 inline constexpr const char *kNotifierAppName = "com.korvanti.zelvo.Windows";

@@ -1,5 +1,6 @@
 #include "shell/qml_setup.h"
 
+#include "platform/user_activity_detector.h"
 #include "shell/tinted_image_provider.h"
 
 #include <QQmlEngine>
@@ -12,6 +13,7 @@ void prepareEngine(QQmlEngine &engine)
     static bool typesRegistered = false;
     if (!typesRegistered) {
         QCoro::Qml::registerTypes();
+        UserActivityDetector::registerQmlType("Zelvomesh.Platform");
         typesRegistered = true;
     }
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -78,3 +78,9 @@ void QtSystemTray::popUpContextMenu()
     if (m_menu && !m_menu->isVisible())
         m_menu->popup(QCursor::pos());
 }
+
+void QtSystemTray::showMessage(const QString &title, const QString &body)
+{
+    if (m_icon)
+        m_icon->showMessage(title, body);
+}

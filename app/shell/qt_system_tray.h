@@ -21,6 +21,8 @@ public:
                         const QString &toolTip) override;
     void setContextMenu(const QList<TrayMenuItem> &items) override;
     void popUpContextMenu() override;
+    // A desktop notification from the tray icon; nothing without one.
+    void showMessage(const QString &title, const QString &body);
 
 private:
     std::unique_ptr<QMenu> m_menu;

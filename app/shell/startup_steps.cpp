@@ -1,7 +1,14 @@
 #include "shell/startup_steps.h"
 
+#include "core/helpers/app_state.h"
+#include "core/helpers/auth_service.h"
+#include "core/helpers/box_store.h"
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcStartup, "zelvo.startup")
 
 namespace {
 
@@ -19,11 +26,18 @@ public:
         co_return appDataFolderPath;
     }
 
-    // HOOK: opens the key-value box store (and its box "zelvomesh") once the store lands.
-    QCoro::Task<> initBoxStore(const QString &) override { co_return; }
+    QCoro::Task<> initBoxStore(const QString &appDataFolder) override
+    {
+        if (!zelvo::BoxStore::shared().open(appDataFolder))
+            qCWarning(lcStartup) << "the box store could not be opened in" << appDataFolder;
+        co_return;
+    }
 
-    // HOOK: AuthService::checkAuthentication once the account lands.
-    QCoro::Task<bool> checkAuthentication() override { co_return true; }
+    QCoro::Task<bool> checkAuthentication() override
+    {
+        AuthService::checkAuthentication();
+        co_return AppState::userID.has_value();
+    }
 };
 
 } // namespace

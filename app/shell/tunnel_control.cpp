@@ -1,10 +1,12 @@
 #include "shell/tunnel_control.h"
 
+#include "core/helpers/vpn_manager.h"
+
 namespace {
 
-class NoTunnels final : public TunnelControl {
+class ManagerTunnels final : public TunnelControl {
 public:
-    QCoro::Task<> stopAllTunnels() override { co_return; }
+    QCoro::Task<> stopAllTunnels() override { co_await Utils::stopAllTunnels(); }
 };
 
 TunnelControl *g_installed = nullptr;
@@ -13,8 +15,8 @@ TunnelControl *g_installed = nullptr;
 
 TunnelControl &TunnelControl::instance()
 {
-    static NoTunnels fallback;
-    return g_installed ? *g_installed : fallback;
+    static ManagerTunnels manager;
+    return g_installed ? *g_installed : manager;
 }
 
 void TunnelControl::setInstance(TunnelControl *control) { g_installed = control; }

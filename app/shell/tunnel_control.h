@@ -1,7 +1,6 @@
 #pragma once
-// How the shell stops every tunnel (the tray's "Exit"). HOOK: the tunnel manager's issue
-// installs its implementation (Utils::stopAllTunnels); until then nothing runs a tunnel and
-// the default stops nothing.
+// How the shell stops every tunnel (the tray's "Exit"): the tunnel manager by default, a fake in
+// tests.
 
 #include <qcoro/qcorotask.h>
 

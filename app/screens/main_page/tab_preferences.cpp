@@ -1,28 +1,14 @@
 #include "screens/main_page/tab_preferences.h"
 
-#include "core/helpers/app_state.h"
+#include "core/helpers/stored_preferences.h"
 
 namespace {
 
-// Until the stored preferences are in, the start tab and the VPN mode live for the process.
-class ProcessTabPreferences final : public TabPreferences {
+class StoredTabPreferences final : public TabPreferences {
 public:
-    QCoro::Task<TabsEnum> getCurrentTab() override
-    {
-        if (AppState::currentTab == TabsEnum::unknown)
-            AppState::currentTab = m_stored;
-        co_return AppState::currentTab;
-    }
-    QCoro::Task<bool> saveTab(TabsEnum tab) override
-    {
-        AppState::currentTab = tab;
-        m_stored = tab;
-        co_return true;
-    }
-    QCoro::Task<VpnTypeEnum> getCurrentVpnType() override { co_return VpnTypeEnum::zelvo; }
-
-private:
-    TabsEnum m_stored = TabsEnum::vpn;
+    QCoro::Task<TabsEnum> getCurrentTab() override { co_return Utils::getCurrentTab(); }
+    QCoro::Task<bool> saveTab(TabsEnum tab) override { co_return Utils::saveTab(tab); }
+    QCoro::Task<VpnTypeEnum> getCurrentVpnType() override { co_return Utils::getCurrentVpnType(); }
 };
 
 TabPreferences *g_installed = nullptr;
@@ -31,8 +17,8 @@ TabPreferences *g_installed = nullptr;
 
 TabPreferences &TabPreferences::instance()
 {
-    static ProcessTabPreferences fallback;
-    return g_installed ? *g_installed : fallback;
+    static StoredTabPreferences stored;
+    return g_installed ? *g_installed : stored;
 }
 
 void TabPreferences::setInstance(TabPreferences *preferences) { g_installed = preferences; }

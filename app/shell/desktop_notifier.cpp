@@ -1,0 +1,8 @@
+#include "shell/desktop_notifier.h"
+
+#include "core/helpers/desktop_services.h"
+
+void ServicesDesktopNotifier::setup(const QString &appName, const QString &)
+{
+    zelvo::desktopServices().setUpNotifications(appName);
+}
