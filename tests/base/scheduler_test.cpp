@@ -140,3 +140,18 @@ TEST(RunTask, RethrowsWhatTheTaskThrewInsteadOfHanging)
 {
     EXPECT_THROW(zelvo::test::runTask(failAfterSleep()), std::runtime_error);
 }
+
+TEST(VirtualScheduler, AStaleIdFromAnEarlierSchedulerCancelsNothingInTheNextOne)
+{
+    zelvo::TimerId stale = 0;
+    {
+        VirtualScheduler first;
+        stale = first.singleShot(100, [] {});
+    }
+    VirtualScheduler second;
+    bool fired = false;
+    second.singleShot(100, [&] { fired = true; });
+    second.cancel(stale);
+    second.advanceBy(100);
+    EXPECT_TRUE(fired);
+}

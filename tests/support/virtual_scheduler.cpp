@@ -23,7 +23,7 @@ QDateTime VirtualScheduler::localNow() const { return utcNow().toLocalTime(); }
 
 TimerId VirtualScheduler::start(qint64 delayMs, qint64 intervalMs, std::function<void()> callback)
 {
-    const TimerId id = m_nextId++;
+    const TimerId id = nextTimerId();
     const Key key{m_nowMs + std::max<qint64>(0, delayMs), m_sequence++};
     m_queue.emplace(key, Entry{id, intervalMs, std::move(callback)});
     m_keys.emplace(id, key);

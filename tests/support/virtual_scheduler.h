@@ -53,7 +53,6 @@ private:
     QDateTime m_start;
     qint64 m_nowMs = 0;
     std::uint64_t m_sequence = 0;
-    TimerId m_nextId = 1;
     std::map<Key, Entry> m_queue;
     std::map<TimerId, Key> m_keys;
     std::set<TimerId> m_cancelledWhileRunning;

@@ -17,7 +17,6 @@ QtScheduler &qtScheduler()
 }
 
 struct QtTimers {
-    TimerId nextId = 1;
     std::unordered_map<TimerId, QTimer *> timers;
 };
 
@@ -32,6 +31,12 @@ QtTimers &qtTimers()
 Scheduler &Scheduler::instance() { return g_installed ? *g_installed : qtScheduler(); }
 
 void Scheduler::setInstance(Scheduler *scheduler) { g_installed = scheduler; }
+
+TimerId Scheduler::nextTimerId()
+{
+    static TimerId next = 1;
+    return next++;
+}
 
 QDateTime QtScheduler::utcNow() const { return QDateTime::currentDateTimeUtc(); }
 
@@ -50,7 +55,7 @@ qint64 QtScheduler::monotonicMs() const
 TimerId QtScheduler::start(qint64 delayMs, qint64 intervalMs, std::function<void()> callback)
 {
     auto &state = qtTimers();
-    const TimerId id = state.nextId++;
+    const TimerId id = nextTimerId();
     auto *timer = new QTimer;
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(intervalMs <= 0);

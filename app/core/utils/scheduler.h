@@ -40,6 +40,11 @@ public:
     static Scheduler &instance();
     // Installs a scheduler (not owned); nullptr goes back to the Qt one.
     static void setInstance(Scheduler *scheduler);
+
+protected:
+    // Ids are unique across every scheduler of the process, so a stale id kept from one
+    // scheduler can never cancel another scheduler's timer.
+    static TimerId nextTimerId();
 };
 
 // Production scheduler on Qt timers and the system clocks.
