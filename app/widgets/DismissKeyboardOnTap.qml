@@ -11,7 +11,7 @@ FocusScope {
         onClicked: {
             const focused = scope.Window.activeFocusItem
             if (focused && focused !== scope && scope.activeFocus)
-                scope.forceActiveFocus()
+                focused.focus = false
         }
     }
 

@@ -1,0 +1,166 @@
+// The small shared controls in a real QML scene, offscreen.
+#include "shell/assets.h"
+#include "shell/qml_setup.h"
+#include "support/virtual_scheduler.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <qcoro/qcoroqmltask.h>
+
+namespace {
+
+// An asynchronous action as state classes offer them: done one second later.
+class SlowAction : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QCoro::QmlTask run() { return wait(); }
+    int runs = 0;
+
+private:
+    QCoro::Task<> wait()
+    {
+        ++runs;
+        co_await zelvo::sleep(1000);
+    }
+};
+
+const char *kScene = R"(
+import QtQuick
+import Zelvomesh
+
+Item {
+    width: 300
+    height: 400
+    DismissKeyboardOnTap {
+        anchors.fill: parent
+        Column {
+            width: parent.width
+            CustomTextFormField { objectName: "field"; hintText: "Name" }
+            CustomTextFormField { objectName: "lines"; maxLines: 3 }
+            CustomImageView {
+                objectName: "both"
+                svgPath: "assets/images/tabs/home.svg"
+                imagePath: "assets/images/splash/korvan_mark.png"
+                imageWidth: 24
+                imageHeight: 24
+            }
+            CustomImageView { objectName: "none" }
+            SafeTapGestureDetector {
+                objectName: "tap"
+                width: 100
+                height: 40
+                action: () => slow.run()
+            }
+        }
+    }
+}
+)";
+
+QQuickItem *find(QQuickItem *item, const char *name)
+{
+    if (item->objectName() == QLatin1String(name))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = find(child, name))
+            return found;
+    return nullptr;
+}
+
+class WidgetsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+        Shell::prepareEngine(engine);
+        engine.rootContext()->setContextProperty(QStringLiteral("slow"), &slow);
+        QQmlComponent component(&engine);
+        component.setData(kScene, QUrl(QStringLiteral("qrc:/widgets_test.qml")));
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        window.resize(300, 400);
+        window.show();
+        QTest::qWait(30);
+    }
+    QPoint centreOf(const char *name)
+    {
+        QQuickItem *item = find(root.get(), name);
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    zelvo::test::VirtualScheduler clock;
+    SlowAction slow;
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+} // namespace
+
+TEST_F(WidgetsViewTest, TapsDuringAnAsyncActionAndFor300MsAfterAreIgnored)
+{
+    const QPoint tap = centreOf("tap");
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    clock.advanceBy(100);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    EXPECT_EQ(slow.runs, 1);
+    clock.advanceBy(1100); // 1.2 s after the first tap
+    QTest::qWait(5);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    EXPECT_EQ(slow.runs, 1);
+    clock.advanceBy(150); // 1.35 s
+    QTest::qWait(5);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    EXPECT_EQ(slow.runs, 2);
+    clock.runUntilIdle();
+}
+
+TEST_F(WidgetsViewTest, EnterOnTheFocusedDetectorTapsAndSpaceDoesNot)
+{
+    find(root.get(), "tap")->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(slow.runs, 0);
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(slow.runs, 1);
+    clock.runUntilIdle();
+}
+
+TEST_F(WidgetsViewTest, TextFieldIsOneLineAndAsWideAsItsParentByDefault)
+{
+    QQuickItem *field = find(root.get(), "field");
+    QQuickItem *lines = find(root.get(), "lines");
+    EXPECT_EQ(field->width(), 300);
+    EXPECT_TRUE(field->property("input").value<QQuickItem *>()->inherits("QQuickTextField"));
+    EXPECT_TRUE(lines->property("input").value<QQuickItem *>()->inherits("QQuickTextArea"));
+}
+
+TEST_F(WidgetsViewTest, ImageViewPrefersTheSvgAndTakesNoSpaceWithoutAPath)
+{
+    QQuickItem *both = find(root.get(), "both");
+    QQuickItem *none = find(root.get(), "none");
+    const QQuickItem *image = both->childItems().value(0);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->property("source").toUrl().toString().endsWith(QLatin1String("home.svg")));
+    EXPECT_EQ(both->width(), 24);
+    EXPECT_FALSE(none->isVisible());
+    EXPECT_EQ(none->width(), 0);
+    EXPECT_EQ(none->height(), 0);
+}
+
+TEST_F(WidgetsViewTest, ATapOutsideTheFieldsTakesTheFocusOffThem)
+{
+    QQuickItem *field = find(root.get(), "field");
+    QMetaObject::invokeMethod(field, "forceFieldFocus");
+    auto *input = field->property("input").value<QQuickItem *>();
+    ASSERT_TRUE(input->hasActiveFocus());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 380));
+    EXPECT_FALSE(input->hasActiveFocus());
+}
+
+#include "widgets_view_test.moc"
