@@ -58,6 +58,10 @@ QCoro::Task<bool> AppMain::run()
     if (!account)
         qCWarning(lcAppMain) << "the anonymous account could not be loaded or made";
 
+    // The first view measures the window for the scaling of every screen: let it have its size.
+    co_await m_windowSetup.waitUntilShown();
+    if (!*alive)
+        co_return false;
     const bool shown = m_platform.showRoot && m_platform.showRoot();
     if (!shown)
         qCCritical(lcAppMain) << "the root view could not be shown";

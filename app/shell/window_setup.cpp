@@ -22,7 +22,19 @@ void WindowSetup::initApplication(const WindowOptions &options)
         m_listener = std::make_unique<MyWindowManagerListener>(m_window);
         m_window.addListener(m_listener.get());
     }
-    applyWhenReady(options);
+    if (m_applying)
+        return;
+    m_applying = true;
+    m_applied = applyWhenReady(options);
+}
+
+QCoro::Task<> WindowSetup::waitUntilShown()
+{
+    if (!m_applying)
+        co_return;
+    m_applying = false;
+    QCoro::Task<> applied = std::move(m_applied);
+    co_await std::move(applied);
 }
 
 QCoro::Task<> WindowSetup::applyWhenReady(WindowOptions options)

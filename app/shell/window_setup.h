@@ -53,6 +53,8 @@ public:
     void initApplication(const WindowOptions &options = {});
     // True once the window was set up and shown.
     bool shown() const { return m_shown; }
+    // Completes once the window was set up and shown; at once when it never was asked to be.
+    QCoro::Task<> waitUntilShown();
     // Closing the window runs this instead of hiding it.
     void setCloseAction(std::function<void()> action);
 
@@ -62,5 +64,7 @@ private:
     WindowControl &m_window;
     std::unique_ptr<MyWindowManagerListener> m_listener;
     bool m_shown = false;
+    bool m_applying = false;
+    QCoro::Task<> m_applied;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -79,6 +79,15 @@ private:
     QStringList *m_log;
 };
 
+// Steps that never suspend, as the core's are.
+class InstantSteps final : public StartupSteps {
+public:
+    QCoro::Task<> initTranslations() override { co_return; }
+    QCoro::Task<QString> findAppDataFolder() override { co_return QString(); }
+    QCoro::Task<> initBoxStore(const QString &) override { co_return; }
+    QCoro::Task<bool> checkAuthentication() override { co_return true; }
+};
+
 class RecordingNotifier final : public DesktopNotifier {
 public:
     explicit RecordingNotifier(QStringList *log) : m_log(log) {}
@@ -157,6 +166,26 @@ TEST_F(StartupTest, RunsTheStepsInOrderWithTheWindowSetUpWhileTheRestGoesOn)
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(tray.id.version(), QUuid::Time);
+}
+
+TEST_F(StartupTest, TheRootWaitsForTheWindowEvenWhenEveryStepIsQuick)
+{
+    size_utils::reset();
+    QSize sizeWhenRootShown;
+    AppPlatform quick = platform();
+    quick.showRoot = [this, &sizeWhenRootShown] {
+        sizeWhenRootShown = window.size;
+        return true;
+    };
+    InstantSteps instant;
+    AppPlatform withInstantSteps{quick.window, quick.tray, quick.notifier, quick.tunnels, instant,
+                                 quick.loadFonts, quick.showRoot, quick.trayIconPath};
+    AppMain app(withInstantSteps);
+    bool shown = false;
+    runInto(&app, &shown);
+    clock.runUntilIdle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sizeWhenRootShown, QSize(400, 720));
 }
 
 TEST_F(StartupTest, AFailedAccountStillShowsTheRoot)
