@@ -30,7 +30,8 @@ qt_add_qml_module(zelvo_shell
   SOURCES ${_shell_sources}
 )
 target_include_directories(zelvo_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-# The generated type registrations include each header by its bare name.
+# The generated type registrations include each header by its bare name, so every folder of
+# the shell is on the include path: no header here may share a name with a system header.
 set(_shell_header_dirs "")
 foreach(_source IN LISTS _shell_sources)
   get_filename_component(_source_dir ${_source} DIRECTORY)
