@@ -18,3 +18,10 @@ add_library(zelvo_profile STATIC
 )
 target_link_libraries(zelvo_profile PUBLIC zelvo_security zelvo_events)
 zelvo_register_area(zelvo_profile)
+
+# Exit nodes and the reconciliation of this device's configuration, on the backend operations.
+add_library(zelvo_exit_nodes STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/helpers/exit_nodes.cpp
+)
+target_link_libraries(zelvo_exit_nodes PUBLIC zelvo_tunnels zelvo_operations zelvo_events)
+zelvo_register_area(zelvo_exit_nodes)

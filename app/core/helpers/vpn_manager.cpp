@@ -81,14 +81,7 @@ engine::EncodableMap startArguments(const WgConfigModelPtr &config)
                                 {"peers", std::move(peers)}};
 }
 
-// Whether the current network's gateway answers one echo request.
-QCoro::Task<bool> defaultGatewayPing()
-{
-    const auto &network = AppState::userCurrentNetwork;
-    if (!network || !network->networkSetupResponse || !network->networkSetupResponse->ipNetwork)
-        co_return false;
-    co_return co_await Utils::pingAnswered(*network->networkSetupResponse->ipNetwork);
-}
+QCoro::Task<bool> defaultGatewayPing() { return Utils::pingProxy(); }
 
 } // namespace
 

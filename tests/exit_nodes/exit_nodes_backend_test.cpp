@@ -1,0 +1,220 @@
+// Exit-node flows against the stand-in backend over HTTPS on loopback, on virtual time. Tunnels
+// go to a fake channel and pings to a fake tool: the exit node's public IP is never reached.
+#include "backend_process.h"
+
+#include "core/helpers/app_state.h"
+#include "core/helpers/auth_service.h"
+#include "core/helpers/exit_nodes.h"
+#include "core/helpers/identity.h"
+#include "core/helpers/network_records.h"
+#include "core/helpers/secure_store.h"
+#include "core/helpers/settings.h"
+#include "core/helpers/windows_vpn_plugin.h"
+#include "core/network/api_caller.h"
+#include "core/network/app_notification_center.h"
+#include "support/run_task.h"
+#include "support/virtual_scheduler.h"
+#include "tunnels/fake_ping_runner.h"
+#include "tunnels/fake_vpn_channel.h"
+#include "tunnels/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using zelvo::test::BackendProcess;
+using zelvo::test::FakePingRunner;
+using zelvo::test::FakeVpnChannel;
+using zelvo::test::runTask;
+
+namespace {
+
+const QString kExitIp = QStringLiteral("198.51.100.7");
+
+class ExitNodeFlows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.isRunning());
+        backend.applyToSettings();
+        ApiCaller::setLastUsedEndpoint(std::nullopt);
+        Utils::setIsFromChinaCache(false);
+        zelvo::SecureStore::shared().removeAll();
+        AppState::resetAllFields();
+        Utils::exitNodeFetchFailures = 0;
+        Utils::generateAndSaveUserKeys();
+        AuthService::checkAuthentication();
+        ASSERT_TRUE(runTask(ApiCaller::shared().processHandShake()));
+        const NetworkSetupResponsePtr response = runTask(ApiCaller::shared().createNetwork());
+        ASSERT_TRUE(response && response->wgConfig);
+        Utils::saveCurrentNetworkWithNetworkSetupResponse(response);
+        ASSERT_TRUE(Utils::saveNetworkForNetworkID(*response->networkID, AppState::userCurrentNetwork));
+        networkID = *response->networkID;
+
+        // Another device of the network that offers itself as exit node, and a mesh peer.
+        const Json exit = backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()},
+                                           {"exitNode", true}, {"broadcastedAsExitNode", true},
+                                           {"publicIp", kExitIp.toStdString()}});
+        exitID = QString::fromStdString(exit["device"]["deviceID"].get<std::string>());
+        exitKey = QString::fromStdString(exit["device"]["wgPubKey"].get<std::string>());
+        backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()}});
+
+        channel = std::make_shared<FakeVpnChannel>();
+        WindowsVpnPlugin::setChannel(channel);
+        clock.setAutoAdvance(true);
+        // The network page's refresh: the two new devices become mesh peers.
+        ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+        run(Utils::checkToUpdateWGConfig());
+        ASSERT_EQ(local()->peers.size(), 2);
+        channel->calls.clear();
+        backend.clearLog();
+        AppNotificationCenter::subscribe(AppNotificationName::syncAll, &observer, [this](const QVariant &) { ++syncPosts; });
+    }
+
+    void TearDown() override
+    {
+        WindowsVpnPlugin::setChannel(nullptr);
+        Utils::setIsFromChinaCache(std::nullopt);
+        AppState::resetAllFields();
+    }
+
+    static WgConfigModelPtr local() { return AppState::userCurrentNetwork->networkSetupResponse->wgConfig; }
+
+    int requests(const char *function)
+    {
+        int n = 0;
+        for (const auto &r : backend.requests())
+            n += r["function"] == function;
+        return n;
+    }
+
+    // Runs a flow, lets the posted notifications run, and gives the virtual time it took.
+    qint64 run(QCoro::Task<> flow)
+    {
+        const qint64 start = clock.elapsedMs();
+        runTask(std::move(flow));
+        clock.runDue();
+        return clock.elapsedMs() - start;
+    }
+
+    // The exit-node screen's use, with the device list as the network page's refresh left it.
+    void startUsingTheExitNode()
+    {
+        ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(exitID)));
+        ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+        run(Utils::updateToShowUsingExitNode());
+        ASSERT_TRUE(Utils::isExitPeer(*local()->peers.last()));
+        channel->calls.clear();
+        backend.clearLog();
+        syncPosts = 0;
+    }
+
+    BackendProcess backend;
+    zelvo::test::VirtualScheduler clock;
+    FakePingRunner ping;
+    std::shared_ptr<FakeVpnChannel> channel;
+    QObject observer;
+    int syncPosts = 0;
+    QString networkID;
+    QString exitID;
+    QString exitKey;
+};
+
+TEST_F(ExitNodeFlows, UsingAnExitNodeAddsItsPeerRestartsAndConfirmsThePublicIp)
+{
+    ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(exitID)));
+    // The network page's refresh: the backend no longer lists the exit node as mesh peer.
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    backend.clearLog();
+
+    const qint64 took = run(Utils::updateToShowUsingExitNode());
+
+    // The backend now lists the exit node as exit node only: one mesh peer, then the exit peer.
+    ASSERT_EQ(local()->peers.size(), 2);
+    const auto exitPeer = local()->peers.last();
+    EXPECT_EQ(exitPeer->publicKey, exitKey);
+    EXPECT_EQ(exitPeer->allowedIPs, "0.0.0.0/0, ::/0");
+    EXPECT_EQ(exitPeer->endpoint.value_or(QString()), kExitIp + ":51820");
+    EXPECT_EQ(local()->interface->dns.value_or(QString()), "1.1.1.1, 8.8.8.8, 208.67.222.222, 223.5.5.5");
+    EXPECT_EQ(AppState::userCurrentNetwork->deviceIDExitNode.value_or(QString()), exitID);
+
+    // Reconciliation restart (1 s), then stop every tunnel and start with the exit peer (7 s).
+    EXPECT_EQ(channel->methods(), (std::vector<QString>{"stopTunnel", "startTunnel", "stopTunnel", "startTunnel"}));
+    const auto &last = channel->calls.back().arguments.get<engine::EncodableMap>();
+    const QString text = QString::fromStdString(last.find("config")->get<std::string>());
+    EXPECT_TRUE(text.contains("AllowedIPs = 0.0.0.0/0, ::/0\nPersistentKeepalive = 25\n\n"));
+    EXPECT_TRUE(text.endsWith("PersistentKeepalive = 25\n\n"));
+    EXPECT_EQ(took, 8000);
+    EXPECT_EQ(requests("getDevicePublicIP"), 1);
+    EXPECT_EQ(syncPosts, 1);
+    EXPECT_TRUE(ping.hosts.contains(kExitIp));
+
+    // Next refresh with nothing changed: no restart, one read, one notice.
+    channel->calls.clear();
+    backend.clearLog();
+    syncPosts = 0;
+    EXPECT_EQ(run(Utils::updateToShowUsingExitNode()), 0);
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_EQ(requests("getDevicePublicIP"), 1);
+    EXPECT_EQ(syncPosts, 1);
+}
+
+TEST_F(ExitNodeFlows, PublicIpThatNeverMatchesGivesFiveRereadsAndOneRestart)
+{
+    startUsingTheExitNode();
+    backend.control({{"op", "override"}, {"function", "getDevicePublicIP"}, {"data", {{"publicIp", "203.0.113.99"}}},
+                     {"times", -1}});
+    const qint64 took = run(Utils::updateToShowUsingExitNode());
+    EXPECT_EQ(requests("getDevicePublicIP"), 6);
+    EXPECT_EQ(syncPosts, 6);
+    EXPECT_EQ(took, 5 * 2000 + 1000);
+    EXPECT_EQ(channel->methods(), (std::vector<QString>{"stopTunnel", "startTunnel"}));
+}
+
+TEST_F(ExitNodeFlows, StoppingTheExitNodeRemovesItsPeerAndKeepsTheMesh)
+{
+    startUsingTheExitNode();
+    ASSERT_TRUE(runTask(ApiCaller::shared().stopExitNode(exitID)));
+    run(Utils::updateToShowUsingExitNode());
+    EXPECT_FALSE(AppState::userCurrentNetwork->deviceIDExitNode.has_value());
+    ASSERT_EQ(local()->peers.size(), 1);
+    EXPECT_FALSE(Utils::isExitPeer(*local()->peers[0]));
+    EXPECT_EQ(channel->methods(), (std::vector<QString>{"stopTunnel", "startTunnel"}));
+    EXPECT_EQ(syncPosts, 1);
+    EXPECT_FALSE(Utils::isDeviceUsingExitNode());
+    // The next refresh makes the exit node a mesh peer again.
+    run(Utils::checkToUpdateWGConfig());
+    QStringList keys;
+    for (const auto &p : local()->peers)
+        keys << p->publicKey;
+    EXPECT_EQ(keys.size(), 2);
+    EXPECT_TRUE(keys.contains(exitKey));
+}
+
+TEST_F(ExitNodeFlows, EighthFailedLookupInARowHardStops)
+{
+    startUsingTheExitNode();
+    const QString internet = zelvo::settings().internetCheckHost;
+    int failing = 8 + 2; // eight lookups, then two rounds of the hard stop
+    ping.answers = [&](const QString &host) { return host != internet || failing-- <= 0; };
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(runTask(Utils::getDeviceThisDeviceIsUsingAsExitNode()), nullptr);
+        EXPECT_EQ(Utils::exitNodeFetchFailures, i);
+    }
+    EXPECT_EQ(requests("removeExitNode"), 0);
+    const qsizetype before = local()->peers.size();
+
+    const qint64 start = clock.elapsedMs();
+    EXPECT_EQ(runTask(Utils::getDeviceThisDeviceIsUsingAsExitNode()), nullptr);
+    EXPECT_EQ(Utils::exitNodeFetchFailures, 0);
+    EXPECT_EQ(clock.elapsedMs() - start, 2 * 500);
+    EXPECT_EQ(requests("removeExitNode"), 1);
+    EXPECT_EQ(requests("listNetworkGroups"), 0);
+    // Only the exit peer went, in every round.
+    EXPECT_EQ(local()->peers.size(), before - 1);
+    for (const auto &p : local()->peers)
+        EXPECT_FALSE(Utils::isExitPeer(*p));
+    // The backend no longer has this device on the exit node.
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    EXPECT_FALSE(Utils::isDeviceUsingExitNode());
+}
+
+} // namespace
