@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -142,6 +144,13 @@ int main(int argc, char **argv)
             l.server = std::make_unique<httplib::SSLServer>(cert.certificate.get(), cert.key.get());
             if (!l.server->is_valid())
                 throw std::runtime_error("cannot set up TLS for " + l.name);
+            // Accepted sockets inherit TCP_NODELAY: replies go out at once, not after a delayed
+            // acknowledgement of the request's last segment.
+            l.server->set_socket_options([](socket_t sock) {
+                httplib::default_socket_options(sock);
+                const int on = 1;
+                ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            });
             if (i == 0 && options.port > 0) {
                 if (!l.server->bind_to_port("127.0.0.1", options.port))
                     throw std::runtime_error("cannot listen on port " + std::to_string(options.port));

@@ -72,15 +72,17 @@ QNetworkAccessManager &network()
     return *manager;
 }
 
-// The system's CAs plus the deployment's extra CA, read once per CA file.
+// The system's CAs (read once) plus the deployment's extra CA (read again when the setting
+// changes).
 QSslConfiguration tlsConfiguration()
 {
+    static const QList<QSslCertificate> systemCas = QSslConfiguration::systemCaCertificates();
     static QString loadedFor;
     static std::optional<QSslConfiguration> configuration;
     const QString caFile = zelvo::settings().caCertificateFile;
     if (!configuration || loadedFor != caFile) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
+        QList<QSslCertificate> cas = systemCas;
         if (!caFile.isEmpty()) {
             const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
             if (extra.isEmpty())
