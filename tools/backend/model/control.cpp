@@ -7,7 +7,7 @@
 //   {"op": "clearOverrides"}
 //   {"op": "seed", "warnings"?, "notifications"? {userID: {...}}, "regions"?, "passes"? [...], "faq"?}
 //   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
-//        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device", "privateKey"}
+//        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device"}
 //   {"op": "populate", "networkID", "devices": n, "hubs": m}
 //   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?}
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
@@ -115,7 +115,6 @@ struct ControlOps {
     Json addDevice(const Json &cmd)
     {
         NetworkRec &n = net(cmd);
-        const X25519KeyPair keys = generateX25519KeyPair();
         DeviceRec d;
         d.deviceID = optionalText(cmd, "deviceID");
         if (d.deviceID.empty())
@@ -123,8 +122,7 @@ struct ControlOps {
         d.userID = optionalText(cmd, "userID");
         d.nickname = optionalText(cmd, "nickname");
         d.deviceInfo = cmd.value("deviceInfo", Json{{"name", "Linux"}, {"model", "linux - standin"}});
-        d.wgPubKey = keys.publicKey;
-        d.wgPrivateKey = keys.privateKey;
+        d.wgPubKey = generateX25519KeyPair().publicKey; // the private half is not kept
         d.publicIp = optionalText(cmd, "publicIp");
         d.hasExitNode = flag(cmd, "exitNode");
         d.broadcastedAsExitNode = flag(cmd, "broadcastedAsExitNode");
@@ -147,7 +145,7 @@ struct ControlOps {
                 hub->devices.push_back(added.deviceID);
             }
         }
-        return Json{{"device", m.deviceJson(n, added, true)}, {"privateKey", keys.privateKey}};
+        return Json{{"device", m.deviceJson(n, added, true)}};
     }
 
     Json populate(const Json &cmd)

@@ -20,7 +20,6 @@ struct DeviceRec {
     bool isUser = false;
     std::string edPubKey;
     std::string wgPubKey;
-    std::string wgPrivateKey; // only for devices the stand-in runs itself; never listed
     std::string ip;
     std::int64_t host = 0;
     std::int64_t listenPort = 51820;
@@ -43,7 +42,7 @@ struct DeviceRec {
     {
         v("deviceID", deviceID); v("userID", userID); v("deviceInfo", deviceInfo);
         v("nickname", nickname); v("isUser", isUser); v("edPubKey", edPubKey);
-        v("wgPubKey", wgPubKey); v("wgPrivateKey", wgPrivateKey); v("ip", ip); v("host", host);
+        v("wgPubKey", wgPubKey); v("ip", ip); v("host", host);
         v("listenPort", listenPort); v("publicIp", publicIp); v("cert", cert); v("role", role);
         v("isNetworkAdmin", isNetworkAdmin); v("broadcastedAsExitNode", broadcastedAsExitNode);
         v("hasExitNode", hasExitNode); v("exitListenPort", exitListenPort); v("exitPeers", exitPeers);

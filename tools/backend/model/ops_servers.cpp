@@ -97,7 +97,6 @@ void BackendModel::completeDueServers()
         d.deviceInfo = Json{{"name", "Zelvo VPN"}, {"model", "linux - " + s.region}};
         d.nickname = "VPN " + s.country;
         d.wgPubKey = keys.publicKey;
-        d.wgPrivateKey = keys.privateKey;
         d.publicIp = s.publicIP;
         d.isVPN = true;
         d.vmID = s.vmID;
