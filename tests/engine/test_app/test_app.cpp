@@ -65,7 +65,5 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
                 .arg(qRound(window->height() * ratio))
                 .toUtf8());
     });
-    if (arguments.contains(QStringLiteral("--no-root")))
-        return 0;
     return host->loadRoot(QUrl(QStringLiteral("qrc:/testapp/Main.qml"))) ? 0 : 4;
 }
