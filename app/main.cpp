@@ -1,6 +1,7 @@
 // Entry of the application library (data/app.so), called by the engine: wires the core to the
 // host (tunnel channel, desktop services, hooks) and starts the start-up steps.
 #include "core/helpers/identity_hooks.h"
+#include "core/network/api_caller_operations_hooks.h"
 #include "core/helpers/vpn_manager.h"
 #include "engine/app_host.h"
 #include "platform/qt_desktop_services.h"
@@ -73,6 +74,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     VpnManager::setUp(host->messenger());
     zelvo::tunnelHooks().stopTunnel = &stopTunnel;
     zelvo::tunnelHooks().stopAllTunnels = &stopAllTunnels;
+    zelvo::installBackendOperationHooks();
 
     application = new Application(*host);
     zelvo::DesktopServices::setInstance(&application->desktop);
