@@ -37,7 +37,7 @@ bool TunnelService::IsRunningAsAdmin()
 bool TunnelService::RunElevatedCommand(const std::string &program, const std::string &parameters)
 {
     constexpr const char *M = "RunElevatedCommand";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Command: " + program + " Params: " + parameters);
         platform_.elevation.showMessage(MessageIcon::Information, kDriverCaption, kDriverText);
         const ElevatedRun run = platform_.elevation.runElevated(program, parameters, kElevatedWaitMs);
@@ -50,12 +50,8 @@ bool TunnelService::RunElevatedCommand(const std::string &program, const std::st
             log(M, " - User cancelled elevation");
             platform_.elevation.showMessage(MessageIcon::Warning, kCancelledCaption, kCancelledText);
         }
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+        return false;
+    });
 }
 
 void TunnelService::LogDebug(const std::string &message) noexcept

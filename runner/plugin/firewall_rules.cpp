@@ -5,7 +5,6 @@
 #include "plugin/config_text.h"
 
 #include <array>
-#include <exception>
 
 namespace zelvomesh {
 
@@ -28,7 +27,7 @@ bool TunnelService::runFirewallCommand(const std::string &arguments)
 bool TunnelService::AddFirewallRules(const std::string &baseName, const std::string &config)
 {
     constexpr const char *M = "AddFirewallRules";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Adding rules for: " + baseName);
         RemoveFirewallRules(baseName);
 
@@ -75,47 +74,33 @@ bool TunnelService::AddFirewallRules(const std::string &baseName, const std::str
 
         log(M, " - All firewall rules added for: " + baseName);
         return true;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 bool TunnelService::RemoveFirewallRules(const std::string &baseName)
 {
     constexpr const char *M = "RemoveFirewallRules";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Removing rules for: " + baseName);
         for (const char *suffix : kRuleSuffixes)
             runFirewallCommand("advfirewall firewall delete rule name=\"" + std::string(kRuleStem) + baseName + suffix + "\"");
         log(M, " - Firewall rules removed for: " + baseName);
         return true;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 std::string TunnelService::ExtractEndpointPort(const std::string &config)
 {
     constexpr const char *M = "ExtractEndpointPort";
-    try {
+    return guarded(M, [&]() -> std::string {
         const config_text::PortFind find = config_text::endpointPort(config);
         if (find.found) {
             log(M, " - Found port: " + find.port);
             return find.port;
         }
         log(M, " - No endpoint port found in config");
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return {};
+        return {};
+    });
 }
 
 std::string TunnelService::ExtractConfigValue(const std::string &config, const std::string &key)

@@ -5,7 +5,6 @@
 #include "plugin/byte_text.h"
 
 #include <array>
-#include <exception>
 
 namespace zelvomesh {
 
@@ -21,7 +20,7 @@ constexpr std::uint32_t kStartPollMs = 500;
 bool TunnelService::CheckWindowsVPNConnection()
 {
     constexpr const char *M = "CheckWindowsVPNConnection";
-    try {
+    return guarded(M, [&]() -> bool {
         LogDebug("WindowsVpnPlugin::CheckWindowsVPNConnection called");
         for (const auto &[networkId, held] : tunnels_) {
             if (IsVPNConnected(networkId)) {
@@ -34,18 +33,14 @@ bool TunnelService::CheckWindowsVPNConnection()
             return true;
         }
         log(M, " - No WireGuard connections found");
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TunnelService::CheckWireGuardServices()
 {
     constexpr const char *M = "CheckWireGuardServices";
-    try {
+    return guarded(M, [&]() -> bool {
         ServiceHandle manager = platform_.services.openManager(ManagerAccess::Enumerate);
         if (!manager) {
             log(M, " - Failed to open service manager");
@@ -63,18 +58,14 @@ bool TunnelService::CheckWireGuardServices()
                 return true;
             }
         }
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TunnelService::IsVPNConnected(const std::string &networkId)
 {
     constexpr const char *M = "IsVPNConnected";
-    try {
+    return guarded(M, [&]() -> bool {
         const std::string service = serviceName(networkId);
         ServiceHandle manager = platform_.services.openManager(ManagerAccess::Enumerate);
         if (!manager) {
@@ -97,18 +88,13 @@ bool TunnelService::IsVPNConnected(const std::string &networkId)
         const bool running = *state == ServiceState::Running;
         log(M, " - Service " + service + " status: " + (running ? "RUNNING" : "NOT RUNNING"));
         return running;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 bool TunnelService::IsWireGuardDriverInstalled()
 {
     constexpr const char *M = "IsWireGuardDriverInstalled";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Checking driver status");
         ServiceHandle manager = platform_.services.openManager(ManagerAccess::Enumerate);
         if (!manager) {
@@ -129,18 +115,14 @@ bool TunnelService::IsWireGuardDriverInstalled()
             return true;
         }
         log(M, " - WireGuard driver not found");
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TunnelService::StartWireGuardService(const std::string &service)
 {
     constexpr const char *M = "StartWireGuardService";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Starting service: " + service);
         ServiceHandle manager = platform_.services.openManager(ManagerAccess::Connect);
         if (!manager) {
@@ -183,12 +165,7 @@ bool TunnelService::StartWireGuardService(const std::string &service)
             }
             platform_.clock.sleepMs(kStartPollMs);
         }
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 } // namespace zelvomesh

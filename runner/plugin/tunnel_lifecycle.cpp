@@ -5,7 +5,6 @@
 #include "plugin/byte_text.h"
 #include "plugin/tunnel_id.h"
 
-#include <exception>
 #include <vector>
 
 namespace zelvomesh {
@@ -29,6 +28,14 @@ TunnelService::TunnelService(Platform &platform, std::string assetsFolder)
 void TunnelService::log(const char *method, const std::string &text)
 {
     LogDebug(std::string("WindowsVpnPlugin::") + method + text);
+}
+
+ChildRun TunnelService::runHiddenChild(const char *method, const std::string &commandLine, std::uint32_t waitMs)
+{
+    const ChildRun run = platform_.processes.runHidden(commandLine, waitMs);
+    if (!run.started)
+        log(method, " - CreateProcess failed: " + GetSystemErrorMessage(run.error));
+    return run;
 }
 
 std::string TunnelService::programFolder()
@@ -55,7 +62,7 @@ std::string TunnelService::configPath(const std::string &networkId)
 bool TunnelService::CreateWindowsVPNTunnel(const std::string &config, const std::string &networkId)
 {
     constexpr const char *M = "CreateWindowsVPNTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - networkId: " + networkId);
         if (!isAcceptedTunnelId(networkId)) {
             log(M, " - Refused networkId: not usable as a tunnel name");
@@ -72,18 +79,13 @@ bool TunnelService::CreateWindowsVPNTunnel(const std::string &config, const std:
         }
         log(M, " - Failed to create WireGuard tunnel");
         return false;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - error: ") + e.what());
-    } catch (...) {
-        log(M, " - Unknown exception");
-    }
-    return false;
+    }, kErrorTexts);
 }
 
 bool TunnelService::CreateWireGuardTunnel(const std::string &config, const std::string &networkId)
 {
     constexpr const char *M = "CreateWireGuardTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Creating WireGuard tunnel for: " + networkId);
         if (config.empty()) {
             log(M, " - Config is empty");
@@ -132,19 +134,14 @@ bool TunnelService::CreateWireGuardTunnel(const std::string &config, const std::
         }
         log(M, " - Failed to install WireGuard tunnel");
         return false;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - error: ") + e.what());
-    } catch (...) {
-        log(M, " - Unknown exception");
-    }
-    return false;
+    }, kErrorTexts);
 }
 
 bool TunnelService::InstallWireGuardTunnel(const std::string &configPath, const std::string &networkId,
                                            const std::string &config)
 {
     constexpr const char *M = "InstallWireGuardTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Installing tunnel: " + networkId);
         const std::string tool = FindWireGuardExecutable();
         if (tool.empty()) {
@@ -176,25 +173,18 @@ bool TunnelService::InstallWireGuardTunnel(const std::string &configPath, const 
         }
         log(M, " - Failed to start service after installation");
         return false;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 bool TunnelService::TryInstallTunnel(const std::string &toolPath, const std::string &configPath)
 {
     constexpr const char *M = "TryInstallTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Attempting installation without elevation");
         const std::string commandLine = quoted(toolPath) + " /installtunnelservice " + quoted(configPath);
-        const ChildRun run = platform_.processes.runHidden(commandLine, kInstallWaitMs);
-        if (!run.started) {
-            log(M, " - CreateProcess failed: " + GetSystemErrorMessage(run.error));
+        const ChildRun run = runHiddenChild(M, commandLine, kInstallWaitMs);
+        if (!run.started)
             return false;
-        }
         // A tool still running after the wait reads as kStillActive and counts as failed.
         if (run.exitCode == 0) {
             log(M, " - Installation successful without elevation");
@@ -202,18 +192,13 @@ bool TunnelService::TryInstallTunnel(const std::string &toolPath, const std::str
         }
         log(M, " - wireguard.exe failed with exit code: " + std::to_string(run.exitCode));
         return false;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 bool TunnelService::UninstallWireGuardTunnel(const std::string &tunnel)
 {
     constexpr const char *M = "UninstallWireGuardTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - Removing tunnel: " + tunnel);
         const std::string service = "WireGuardTunnel$" + tunnel;
         {
@@ -234,27 +219,20 @@ bool TunnelService::UninstallWireGuardTunnel(const std::string &tunnel)
             return false;
         }
         const std::string commandLine = quoted(tool) + " /uninstalltunnelservice " + tunnel;
-        const ChildRun run = platform_.processes.runHidden(commandLine, kUninstallWaitMs);
-        if (!run.started) {
-            log(M, " - CreateProcess failed: " + GetSystemErrorMessage(run.error));
+        const ChildRun run = runHiddenChild(M, commandLine, kUninstallWaitMs);
+        if (!run.started)
             return false;
-        }
         const std::string prefix = "zelvo_";
         RemoveFirewallRules(tunnel.starts_with(prefix) ? tunnel.substr(prefix.size()) : tunnel);
         log(M, " - Tunnel service removed");
         return true;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 bool TunnelService::RemoveWindowsVPNTunnel(const std::string &networkId)
 {
     constexpr const char *M = "RemoveWindowsVPNTunnel";
-    try {
+    return guarded(M, [&]() -> bool {
         log(M, " - networkId: " + networkId);
         if (!isAcceptedTunnelId(networkId)) {
             log(M, " - Refused networkId: not usable as a tunnel name");
@@ -268,18 +246,13 @@ bool TunnelService::RemoveWindowsVPNTunnel(const std::string &networkId)
             log(M, " - Config file cleaned up: " + path);
         log(M, " - WireGuard tunnel removed successfully for: " + networkId);
         return true;
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return false;
+    });
 }
 
 std::string TunnelService::FindWireGuardExecutable()
 {
     constexpr const char *M = "FindWireGuardExecutable";
-    try {
+    return guarded(M, [&]() -> std::string {
         const auto &layout = platform_.environment.layout();
         const char sep = layout.separator;
         const std::string folder = programFolder();
@@ -302,12 +275,8 @@ std::string TunnelService::FindWireGuardExecutable()
             }
         }
         log(M, " - WireGuard executable not found in bundle or system");
-    } catch (const std::exception &e) {
-        log(M, std::string(" - Exception: ") + e.what());
-    } catch (...) {
-        log(M, " - Exception: unknown");
-    }
-    return {};
+        return {};
+    });
 }
 
 } // namespace zelvomesh

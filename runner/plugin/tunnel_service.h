@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <string>
 
@@ -58,6 +59,32 @@ public:
     }
 
 private:
+    // How a step words an exception that escapes its body.
+    struct ExceptionTexts {
+        const char *what;
+        const char *unknown;
+    };
+    static constexpr ExceptionTexts kExceptionTexts{" - Exception: ", " - Exception: unknown"};
+    static constexpr ExceptionTexts kErrorTexts{" - error: ", " - Unknown exception"};
+
+    // Runs a step's body; an exception is logged for the step and answers false (or the empty text).
+    template <typename Body>
+    auto guarded(const char *method, Body &&body, ExceptionTexts texts = kExceptionTexts) -> decltype(body())
+    {
+        try {
+            return body();
+        } catch (const std::exception &e) {
+            log(method, texts.what + std::string(e.what()));
+        } catch (...) {
+            log(method, texts.unknown);
+        }
+        return {};
+    }
+
+    // Runs a hidden child for a step and waits for it; a child that could not start is logged.
+    zelvo::platform::ChildRun runHiddenChild(const char *method, const std::string &commandLine,
+                                             std::uint32_t waitMs);
+
     void log(const char *method, const std::string &text);
     std::string programFolder();
     bool runFirewallCommand(const std::string &arguments);
