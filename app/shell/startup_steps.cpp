@@ -23,7 +23,9 @@ public:
     QCoro::Task<QString> findAppDataFolder() override
     {
         appDataFolderPath = Utils::getWindowsAppDataFolderPath();
-        co_return appDataFolderPath;
+        // A copy: QCoro moves from an lvalue given to co_return, which would empty the global.
+        QString folder = appDataFolderPath;
+        co_return folder;
     }
 
     QCoro::Task<> initBoxStore(const QString &appDataFolder) override

@@ -5,6 +5,9 @@
 #include "shell/tray_controller.h"
 #include "shell/uuid_v1.h"
 #include "shell/window_setup.h"
+#include "shell/startup_steps.h"
+#include "core/utils/folders.h"
+#include "support/run_task.h"
 
 namespace {
 
@@ -271,4 +274,13 @@ TEST(TimeBasedUuid, IsVersionOneRfcVariantAndNeverRepeats)
     const quint64 ticks = (quint64(first.data3 & 0x0FFF) << 48) | (quint64(first.data2) << 32) | first.data1;
     const qint64 ms = qint64((ticks - 0x01B21DD213814000ULL) / 10000);
     EXPECT_NEAR(double(ms), double(clock.utcNow().toMSecsSinceEpoch()), 1000);
+}
+
+TEST(CoreStartupSteps, FindingTheAppDataFolderKeepsItForTheRestOfTheProcess)
+{
+    appDataFolderPath.clear();
+    const QString found = zelvo::test::runTask(StartupSteps::core().findAppDataFolder());
+    EXPECT_FALSE(found.isEmpty());
+    // The tunnel manager and the start-up check read the global later.
+    EXPECT_EQ(appDataFolderPath, found);
 }
