@@ -250,3 +250,25 @@ TEST(StandinLifecycle, StopsOnInputCloseAndOnSigtermAndKeepsItsKeys)
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0);
 }
+
+TEST(StandinLifecycle, ARunThatKeepsItsModelKeepsTheDevicesHandshakesAcrossARestart)
+{
+    QTemporaryDir dir;
+    qputenv("ZELVO_BACKEND_STATE_FILE", (dir.path() + "/model.json").toUtf8());
+    TestDevice device;
+    {
+        BackendProcess first({1, 0, dir.path()});
+        ASSERT_TRUE(first.isRunning());
+        const QByteArray body = device.seal(Json{{"device", device.deviceRecord()}}, first);
+        ASSERT_EQ(runTask(post(first.mainEndpoint() + "/handShakeEnc", body, device.handshakeHeader(), first.caFile())).status, 200);
+        first.stop();
+    }
+    EXPECT_EQ(QFile::permissions(dir.path() + "/model.json.devices.json") & 0x0077, 0);
+    BackendProcess second({1, 0, dir.path()});
+    qunsetenv("ZELVO_BACKEND_STATE_FILE");
+    ASSERT_TRUE(second.isRunning());
+    const Json reply = runTask(post(second.mainEndpoint() + "/getWarnings", device.seal(Json::object(), second),
+                                    device.userID.toUtf8(), second.caFile())).json();
+    ASSERT_TRUE(reply.is_object() && reply["data"].is_object()) << reply.dump();
+    EXPECT_TRUE(device.open(reply["data"], second).opened());
+}

@@ -5,6 +5,7 @@
 #include "server/server_keys.h"
 #include "server/tls_authority.h"
 
+#include <cstdlib>
 #include <httplib.h>
 
 #include <netinet/in.h>
@@ -163,6 +164,9 @@ int main(int argc, char **argv)
             origins.push_back("https://" + l.name + ":" + std::to_string(l.port));
         }
         service = std::make_unique<BackendService>(std::move(keys), origins);
+        // A run that keeps its model across restarts keeps the devices' handshakes with it.
+        if (const char *stateFile = std::getenv("ZELVO_BACKEND_STATE_FILE"); stateFile && *stateFile)
+            service->persistRegistryIn(std::string(stateFile) + ".devices.json");
         for (const auto &[name, module] : registeredModules())
             module(*service);
     } catch (const std::exception &e) {

@@ -8,7 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 namespace zelvo::backend {
 
@@ -84,18 +88,12 @@ BackendService::BackendService(ServerKeys keys, std::vector<std::string> origins
         m_log = Json::array();
         return Json{{"ok", true}};
     });
-    m_controls.add("users", [this](const Json &) {
-        Json users = Json::object();
-        for (const auto &[id, user] : m_users)
-            users[id] = Json{{"wgPubKey", user.wgPubKey.toBase64().toStdString()},
-                             {"edPubKey", user.edPubKey.toBase64().toStdString()},
-                             {"device", user.device}};
-        return Json{{"ok", true}, {"users", users}};
-    });
+    m_controls.add("users", [this](const Json &) { return Json{{"ok", true}, {"users", registryJson()}}; });
     m_controls.add("forgetUser", [this](const Json &c) {
         if (!c.contains("userID") || !c["userID"].is_string())
             return failure("userID missing");
         m_users.erase(c["userID"].get<std::string>());
+        saveRegistry();
         return Json{{"ok", true}};
     });
 }
@@ -259,7 +257,59 @@ HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
     }
     device.device = record;
     m_users[device.userID] = device;
+    saveRegistry();
     return {200, "application/json", replyBody(Json{{"status", "success"}}, nullptr)};
+}
+
+Json BackendService::registryJson() const
+{
+    Json users = Json::object();
+    for (const auto &[id, user] : m_users)
+        users[id] = Json{{"wgPubKey", user.wgPubKey.toBase64().toStdString()},
+                         {"edPubKey", user.edPubKey.toBase64().toStdString()},
+                         {"device", user.device}};
+    return users;
+}
+
+void BackendService::persistRegistryIn(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    m_registryFile = path;
+    std::ifstream in(path);
+    if (!in)
+        return;
+    try {
+        const Json users = Json::parse(in);
+        for (auto it = users.begin(); it != users.end(); ++it) {
+            RegisteredDevice device;
+            device.userID = it.key();
+            device.wgPubKey = QByteArray::fromBase64(QByteArray::fromStdString(it.value().at("wgPubKey").get<std::string>()));
+            device.edPubKey = QByteArray::fromBase64(QByteArray::fromStdString(it.value().at("edPubKey").get<std::string>()));
+            device.device = it.value().at("device");
+            if (device.wgPubKey.size() == 32 && device.edPubKey.size() == 32)
+                m_users[device.userID] = device;
+        }
+    } catch (const std::exception &e) {
+        std::cerr << "backend: ignoring unreadable registry " << path << ": " << e.what() << "\n";
+    }
+}
+
+void BackendService::saveRegistry() const
+{
+    if (m_registryFile.empty())
+        return;
+    const std::string temporary = m_registryFile + ".tmp";
+    {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        const std::string text = registryJson().dump(2);
+        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        if (!written)
+            return;
+    }
+    std::rename(temporary.c_str(), m_registryFile.c_str());
 }
 
 HttpReply BackendService::call(const HttpRequest &request, const std::optional<Fault> &fault, Json &entry)

@@ -50,6 +50,10 @@ public:
     ControlTable &controls() { return m_controls; }
     const ServerKeys &keys() const { return m_keys; }
 
+    // Keeps the handshake registry in this file across restarts (written 0600 on every change);
+    // without it the registry lives in memory only.
+    void persistRegistryIn(const std::string &path);
+
     HttpReply handle(const HttpRequest &request);
     // One control command ({"cmd": ...}); answers {"ok": true, ...} or {"ok": false, "error"}.
     Json control(const Json &command);
@@ -62,12 +66,15 @@ private:
     HttpReply call(const HttpRequest &request, const std::optional<Fault> &fault, Json &logEntry);
     std::optional<Fault> takeFault(const HttpRequest &request);
     Json addFault(const Json &command);
+    Json registryJson() const;
+    void saveRegistry() const;
 
     ServerKeys m_keys;
     std::vector<std::string> m_origins;
     OperationTable m_ops;
     ControlTable m_controls;
     std::map<std::string, RegisteredDevice> m_users;
+    std::string m_registryFile;
     std::deque<Fault> m_faults;
     Json m_log = Json::array();
     std::recursive_mutex m_mutex;
