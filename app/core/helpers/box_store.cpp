@@ -15,15 +15,7 @@ namespace {
 
 std::optional<Json> loadBox(const QString &path)
 {
-    const auto file = storefile::read(path);
-    if (file.status == storefile::ReadStatus::absent)
-        return Json::object();
-    if (file.status == storefile::ReadStatus::failed)
-        return std::nullopt;
-    Json object = Json::parse(file.bytes.toStdString(), nullptr, false);
-    if (object.is_discarded() || !object.is_object())
-        return std::nullopt;
-    return object;
+    return storefile::readJsonObject(path);
 }
 
 } // namespace

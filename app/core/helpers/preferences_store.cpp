@@ -20,15 +20,7 @@ PreferencesStore &PreferencesStore::shared()
 
 std::optional<Json> PreferencesStore::load() const
 {
-    const auto file = storefile::read(m_filePath);
-    if (file.status == storefile::ReadStatus::absent)
-        return Json::object();
-    if (file.status == storefile::ReadStatus::failed)
-        return std::nullopt;
-    Json object = Json::parse(file.bytes.toStdString(), nullptr, false);
-    if (object.is_discarded() || !object.is_object())
-        return std::nullopt;
-    return object;
+    return storefile::readJsonObject(m_filePath);
 }
 
 Json PreferencesStore::objectForChange() const

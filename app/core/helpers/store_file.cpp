@@ -66,4 +66,17 @@ bool remove(const QString &path)
     return !file.exists() || file.remove();
 }
 
+std::optional<Json> readJsonObject(const QString &path)
+{
+    const auto file = read(path);
+    if (file.status == ReadStatus::absent)
+        return Json::object();
+    if (file.status == ReadStatus::failed)
+        return std::nullopt;
+    Json object = Json::parse(file.bytes.toStdString(), nullptr, false);
+    if (object.is_discarded() || !object.is_object())
+        return std::nullopt;
+    return object;
+}
+
 } // namespace zelvo::storefile

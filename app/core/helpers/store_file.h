@@ -3,6 +3,8 @@
 // and atomic replacement (temporary file, flush to disk, rename), so a crash mid-write never
 // leaves a half-written store.
 
+#include "models/json.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +20,10 @@ struct ReadResult {
 };
 
 ReadResult read(const QString &path);
+
+// A store file holding one JSON object: an empty object when the file is absent, nothing when it
+// cannot be read or holds anything else.
+std::optional<Json> readJsonObject(const QString &path);
 
 // Writes `bytes` to `path` atomically. With `ownerOnly` the file is readable and writable by
 // its owner alone and its folder is made owner-only too (0600 in 0700 where modes exist).
