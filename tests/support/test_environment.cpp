@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zelvo::test {
 
@@ -19,11 +21,26 @@ void setDefault(const char *name, const QByteArray &value)
         qputenv(name, value);
 }
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt only warns about a connection to a missing object and goes on; in a test that is a fault,
+// even at exit, where it once came before a double free.
+void failOnBrokenConnections(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    if (context.category && std::strcmp(context.category, "qt.core.qobject.connect") == 0) {
+        std::fprintf(stderr, "broken connection: %s\n", qPrintable(message));
+        std::abort();
+    }
+}
+
 } // namespace
 
 void setUpTestEnvironment()
 {
     if (!g_home) {
+        g_previousHandler = qInstallMessageHandler(failOnBrokenConnections);
         g_home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zelvomesh-test-XXXXXX"));
         const QByteArray home = g_home->path().toUtf8();
         qputenv("HOME", home);

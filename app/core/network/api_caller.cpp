@@ -67,8 +67,12 @@ private:
 QNetworkAccessManager &network()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Gone while the application object still stands: the manager's own thread closes its
+        // cached TLS sockets on the way out, and past that point they would race the exit.
+        qAddPostRoutine([] { delete manager.data(); });
+    }
     return *manager;
 }
 
