@@ -114,4 +114,19 @@ TEST(Win32Platform, PrivateFilesGetAProtectedListForTheUserAndTheAdministratorsO
     LocalFree(user);
 }
 
+// Wine keeps no access lists on this file system, so only the refusals can be seen here.
+TEST(Win32Platform, AnExistingFolderIsProtectedAgainAndAFileInItsPlaceRefused)
+{
+    const std::string folder = freshFolder("acl");
+    Files &files = systemPlatform().files;
+    ASSERT_EQ(files.createFolder(folder + "\\wg", Access::Shared), FolderResult::Created);
+    EXPECT_EQ(files.createFolder(folder + "\\wg", Access::OwnerOnly), FolderResult::AlreadyExists);
+    ASSERT_TRUE(files.writeText(folder + "\\file", "x", Access::Shared));
+    EXPECT_EQ(files.createFolder(folder + "\\file", Access::OwnerOnly), FolderResult::Failed);
+    EXPECT_EQ(files.createFolder(folder + "\\file", Access::Shared), FolderResult::AlreadyExists)
+        << "shared folders keep the old answer";
+    files.remove(folder + "\\file");
+    removeFolder(folder);
+}
+
 } // namespace

@@ -109,7 +109,26 @@ private:
         }
         if (CreateDirectoryA(path.c_str(), attributes))
             return FolderResult::Created;
-        return GetLastError() == ERROR_ALREADY_EXISTS ? FolderResult::AlreadyExists : FolderResult::Failed;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return FolderResult::Failed;
+        if (access == Access::OwnerOnly) {
+            // A folder made earlier (or by someone else) keeps its inherited list: replace it, and
+            // refuse a link or a folder whose list cannot be set.
+            const HANDLE folder = CreateFileA(path.c_str(), READ_CONTROL | WRITE_DAC, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (folder == INVALID_HANDLE_VALUE)
+                return FolderResult::Failed;
+            BY_HANDLE_FILE_INFORMATION info{};
+            const bool ok = GetFileInformationByHandle(folder, &info) &&
+                            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                            !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                            win32::restrictToOwner(folder, true);
+            CloseHandle(folder);
+            if (!ok)
+                return FolderResult::Failed;
+        }
+        return FolderResult::AlreadyExists;
     }
     bool exists(const std::string &path) override { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
     bool writeText(const std::string &path, std::string_view text, Access access) override
