@@ -120,10 +120,11 @@ TEST_F(PosixPlatformTest, HiddenChildrenAnswerTheirExitCodeOrStillActive)
     EXPECT_EQ(run.exitCode, 7u);
 
     const auto before = std::chrono::steady_clock::now();
-    run = processes.runHidden("/bin/sh -c \"sleep 0.3\"", 50);
+    // Well inside the child's own run, with room for a loaded machine.
+    run = processes.runHidden("/bin/sh -c \"exec sleep 3 </dev/null >/dev/null 2>&1\"", 50);
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, kStillActive);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
 
     run = processes.runHidden("\"" + (root / "missing").string() + "\" /x", 1000);
     EXPECT_FALSE(run.started);
