@@ -21,6 +21,10 @@ public:
 
     static std::shared_ptr<DeviceInfo> fromJson(const Json &json);
     Json toJson() const;
+
+    // This device's description of itself: "Windows" and "windows - " followed by the
+    // computer's name ("windows - Unknown" when it cannot be read).
+    static QCoro::Task<std::shared_ptr<DeviceInfo>> loadInfoAsync();
 };
 
 using DeviceInfoPtr = std::shared_ptr<DeviceInfo>;

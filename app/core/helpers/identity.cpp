@@ -13,9 +13,7 @@
 
 Q_LOGGING_CATEGORY(lcIdentity, "zelvo.identity")
 
-namespace zelvo {
-
-DeviceInfoPtr loadThisDeviceInfo()
+QCoro::Task<DeviceInfoPtr> DeviceInfo::loadInfoAsync()
 {
     auto info = std::make_shared<DeviceInfo>();
     QString computer = QSysInfo::machineHostName();
@@ -23,10 +21,8 @@ DeviceInfoPtr loadThisDeviceInfo()
         computer = QStringLiteral("Unknown");
     info->name = QStringLiteral("Windows");
     info->model = QStringLiteral("windows - ") + computer;
-    return info;
+    co_return info;
 }
-
-} // namespace zelvo
 
 namespace {
 
@@ -54,7 +50,7 @@ QCoro::Task<DevicePtr> Device::loadThisDeviceAsync()
         throw std::runtime_error("Curve keys not found");
     auto device = std::make_shared<Device>();
     device->deviceID = Utils::getDeviceID();
-    device->deviceInfo = zelvo::loadThisDeviceInfo();
+    device->deviceInfo = co_await DeviceInfo::loadInfoAsync();
     device->edPubKey = keys->edPubKey;
     device->wgPubKey = keys->wgPubKey;
     AppState::thisDevice = device;

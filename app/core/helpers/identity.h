@@ -7,14 +7,6 @@
 
 #include <QString>
 
-namespace zelvo {
-
-// This device's name and model: "Windows" and "windows - " followed by the computer's name
-// ("windows - Unknown" when it cannot be read).
-DeviceInfoPtr loadThisDeviceInfo();
-
-} // namespace zelvo
-
 namespace Utils {
 
 // The cached device's id, else the stored "deviceKey"; on first use a new 32-character id is
