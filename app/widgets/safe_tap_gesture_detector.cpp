@@ -69,7 +69,8 @@ bool SafeTapGuard::tap()
                                     .call({engine->newQObject(this)});
         // Keep the guard owned by its QML parent, not by the JavaScript wrapper just made.
         QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-        then.callWithInstance(result, {settle});
+        // A failed action frees the guard as well as a finished one.
+        then.callWithInstance(result, {settle, settle});
         return true;
     }
     finish();

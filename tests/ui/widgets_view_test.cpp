@@ -57,6 +57,13 @@ Item {
                 height: 40
                 action: () => slow.run()
             }
+            SafeTapGestureDetector {
+                objectName: "failing"
+                width: 100
+                height: 40
+                property int runs: 0
+                action: () => { ++runs; return Promise.reject(new Error("refused")); }
+            }
         }
     }
 }
@@ -118,6 +125,18 @@ TEST_F(WidgetsViewTest, TapsDuringAnAsyncActionAndFor300MsAfterAreIgnored)
     QTest::qWait(5);
     QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
     EXPECT_EQ(slow.runs, 2);
+    clock.runUntilIdle();
+}
+
+TEST_F(WidgetsViewTest, AFailedActionFreesTheDetectorToo)
+{
+    const QPoint tap = centreOf("failing");
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    QTest::qWait(5);
+    clock.advanceBy(300);
+    QTest::qWait(5);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
+    EXPECT_EQ(find(root.get(), "failing")->property("runs").toInt(), 2);
     clock.runUntilIdle();
 }
 
