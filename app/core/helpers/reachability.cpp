@@ -173,7 +173,7 @@ QCoro::Task<std::optional<QByteArray>> ProcessPingRunner::run(QString program, Q
     // The tool ends by itself after its 2 s reply time-out; this only guards a tool that hangs.
     if (!co_await qCoro(process).waitForFinished(10'000)) {
         process.kill();
-        process.waitForFinished(1000);
+        co_await qCoro(process).waitForFinished(1000); // without holding up the event loop
         qCWarning(lcReachability) << "ping tool did not end";
         co_return std::nullopt;
     }

@@ -355,7 +355,7 @@ QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)
     if (!co_await qCoro(process).waitForFinished(timeoutMs)) {
         run.error = QStringLiteral("no end within %1 ms").arg(timeoutMs);
         process.kill();
-        process.waitForFinished(1000);
+        co_await qCoro(process).waitForFinished(1000); // without holding up the event loop
         co_return run;
     }
     run.output = QString::fromLocal8Bit(process.readAll()).trimmed();
