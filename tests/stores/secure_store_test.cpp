@@ -2,9 +2,12 @@
 // restore from it, failing and transforming protection, and the two wipes.
 #include "core/helpers/auth_service.h"
 #include "core/helpers/secure_store.h"
+#include "core/helpers/preferences_store.h"
 #include "core/utils/base58.h"
+#include "core/utils/user_folder.h"
 #include "stores/store_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,6 +52,10 @@ TEST_F(SecureStoreTest, EntriesLiveUnderBase58KeysInOneOwnerOnlyFile)
     EXPECT_EQ(onDisk[Utils::base58EncodeString("deviceKey").toStdString()], "id-1");
     EXPECT_FALSE(onDisk.contains("deviceKey"));
 
+    // Under the application's own folder, whatever the program that runs it is called.
+    EXPECT_EQ(QFileInfo(store().filePath()).absolutePath(), zelvo::userApplicationFolder());
+    EXPECT_EQ(QFileInfo(PreferencesStore::shared().filePath()).absolutePath(), zelvo::userApplicationFolder());
+    EXPECT_FALSE(zelvo::userApplicationFolder().contains(QCoreApplication::applicationName()));
     EXPECT_EQ(mode(store().filePath()), 0600u);
     EXPECT_EQ(mode(store().backupPath()), 0600u);
     EXPECT_EQ(mode(QFileInfo(store().filePath()).absolutePath()), 0700u);

@@ -1,9 +1,9 @@
 #include "core/helpers/preferences_store.h"
 
 #include "core/helpers/store_file.h"
+#include "core/utils/user_folder.h"
 
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcPreferences, "zelvo.preferences")
 
@@ -13,7 +13,7 @@ PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(file
 
 PreferencesStore &PreferencesStore::shared()
 {
-    static PreferencesStore store(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+    static PreferencesStore store(zelvo::userApplicationFolder()
                                   + QStringLiteral("/preferences.json"));
     return store;
 }

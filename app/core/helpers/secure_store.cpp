@@ -4,10 +4,10 @@
 #include "core/helpers/identity_hooks.h"
 #include "core/helpers/store_file.h"
 #include "core/utils/base58.h"
+#include "core/utils/user_folder.h"
 #include "models/json.h"
 
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcSecureStore, "zelvo.securestore")
 
@@ -20,7 +20,7 @@ SecureStore::SecureStore(QString filePath, std::unique_ptr<platform::DataProtect
 
 SecureStore &SecureStore::shared()
 {
-    static SecureStore store(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+    static SecureStore store(zelvo::userApplicationFolder()
                                  + QStringLiteral("/secure_store.dat"),
                              platform::makeUserDataProtection());
     return store;

@@ -1,17 +1,15 @@
 #include "core/utils/folders.h"
 
 #include "core/utils/file_logger.h"
+#include "core/utils/user_folder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString appDataFolderPath;
 
 namespace {
-
-const QString kApplicationFolder = QStringLiteral("zelvomesh");
 
 QString &assetsFolder()
 {
@@ -23,20 +21,7 @@ QString &assetsFolder()
 
 namespace Utils {
 
-QString getWindowsAppDataFolderPath()
-{
-    // The application's name is given here: the process may not have set one.
-#ifdef Q_OS_WIN
-    QString base = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#else
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#endif
-    const QString path = base + QLatin1Char('/') + kApplicationFolder;
-    QDir().mkpath(path);
-    return path;
-}
+QString getWindowsAppDataFolderPath() { return zelvo::userApplicationFolder(); }
 
 QString getAppDataTmpFolder(const QString &appDataFolder)
 {
