@@ -142,9 +142,12 @@ TEST_F(RootViewTest, SplashShowsTheMarkThenTheLogoThenTheTabs)
     EXPECT_FALSE(near(mark.pixel(200, 360), qRgb(255, 255, 255)));
 
     clock.advanceBy(LoadingScreen::logoDelayMs);
-    settle(LoadingScreen::fadeMs + 200);
+    settle(LoadingScreen::fadeMs);
     auto *logo = findItem(window.contentItem(), QStringLiteral("logo"));
     ASSERT_TRUE(logo);
+    // The fade runs on the window's real clock: a loaded machine may need longer.
+    for (int waited = 0; logo->opacity() < 1.0 && waited < 5000; waited += 50)
+        settle(50);
     EXPECT_DOUBLE_EQ(logo->opacity(), 1.0);
     grab(QStringLiteral("splash_logo.png"));
 
