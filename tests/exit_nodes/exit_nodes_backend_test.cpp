@@ -217,4 +217,48 @@ TEST_F(ExitNodeFlows, EighthFailedLookupInARowHardStops)
     EXPECT_FALSE(Utils::isDeviceUsingExitNode());
 }
 
+// The exit node is known only from the device list, and the internet comes back late: the retries
+// must still tell the backend about that exit node and leave other exit nodes in the list.
+TEST_F(ExitNodeFlows, HardStopRetriesKeepTheExitNodeFoundFirst)
+{
+    startUsingTheExitNode();
+    // A second exit node in use by another device, after ours in the list.
+    const Json other = backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()},
+                                        {"exitNode", true}, {"broadcastedAsExitNode", true}});
+    const QString otherID = QString::fromStdString(other["device"]["deviceID"].get<std::string>());
+    const Json user = backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()}});
+    ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(
+        otherID, QString::fromStdString(user["device"]["deviceID"].get<std::string>()))));
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    auto inUse = [] {
+        QStringList ids;
+        for (const auto &d : AppState::userDevices->devices)
+            if (d->exitNode && d->exitNode->isInUse)
+                ids << d->deviceID;
+        return ids;
+    };
+    ASSERT_EQ(inUse(), (QStringList{exitID, otherID}));
+    AppState::userCurrentNetwork->deviceIDExitNode.reset();
+    backend.clearLog();
+
+    const QString internet = zelvo::settings().internetCheckHost;
+    int failing = 2;
+    ping.answers = [&](const QString &host) { return host != internet || failing-- <= 0; };
+    const qint64 start = clock.elapsedMs();
+    EXPECT_TRUE(runTask(Utils::hardStopExitNode(true)));
+    EXPECT_EQ(clock.elapsedMs() - start, 2 * 500);
+
+    int sent = 0;
+    for (const auto &r : backend.requests()) {
+        if (r["function"] != "removeExitNode")
+            continue;
+        ++sent;
+        EXPECT_EQ(r["request"]["exitNodeDeviceID"], exitID.toStdString());
+    }
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(inUse(), QStringList{otherID});
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    EXPECT_FALSE(Utils::isDeviceUsingExitNode());
+}
+
 } // namespace

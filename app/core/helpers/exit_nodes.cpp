@@ -259,43 +259,49 @@ QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QStrin
 
 QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
 {
-    for (int attempt = 1;; ++attempt) {
-        co_await stopAllTunnels();
-        const WgConfigModelPtr local = localConfig();
-        const auto network = AppState::userCurrentNetwork;
-        std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
-        if (local) {
-            // Only exit peers go: the mesh peers must survive every round.
+    // Only exit peers go: the mesh peers must survive every round.
+    auto dropExitPeers = [] {
+        if (const WgConfigModelPtr local = localConfig())
             local->peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); });
-            if (const auto list = AppState::userDevices) {
-                for (qsizetype i = 0; i < list->devices.size(); ++i) {
-                    const auto &device = list->devices[i];
-                    if (device && device->exitNode && device->exitNode->isInUse) {
-                        exitNodeID = device->deviceID;
-                        list->devices.removeAt(i);
-                        break;
-                    }
+    };
+
+    co_await stopAllTunnels();
+    const auto network = AppState::userCurrentNetwork;
+    std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
+    if (localConfig()) {
+        dropExitPeers();
+        if (const auto list = AppState::userDevices) {
+            for (qsizetype i = 0; i < list->devices.size(); ++i) {
+                const auto &device = list->devices[i];
+                if (device && device->exitNode && device->exitNode->isInUse) {
+                    exitNodeID = device->deviceID;
+                    list->devices.removeAt(i);
+                    break;
                 }
             }
         }
-        if (!exitNodeID)
-            co_return true;
-        if (!co_await pingApple()) {
-            if (attempt >= kHardStopAttempts) {
-                debugLog(QStringLiteral("Hard stop of the exit node given up: no internet"));
-                co_return false;
-            }
-            co_await zelvo::sleep(500);
-            continue;
-        }
-        if (!co_await ApiCaller::shared().stopExitNode(*exitNodeID))
-            co_return false;
-        if (!doNotUpdateExitNode) {
-            co_await ApiCaller::shared().listGroups();
-            co_await updateToShowUsingExitNode();
-        }
-        co_return true;
     }
+    if (!exitNodeID)
+        co_return true;
+
+    // The exit node is chosen once: its device has left the list, so walking it again would pick
+    // another exit node or none. The rounds waiting for the internet only stop the tunnels again.
+    for (int attempt = 1; !co_await pingApple(); ++attempt) {
+        if (attempt >= kHardStopAttempts) {
+            debugLog(QStringLiteral("Hard stop of the exit node given up: no internet"));
+            co_return false;
+        }
+        co_await zelvo::sleep(500);
+        co_await stopAllTunnels();
+        dropExitPeers();
+    }
+    if (!co_await ApiCaller::shared().stopExitNode(*exitNodeID))
+        co_return false;
+    if (!doNotUpdateExitNode) {
+        co_await ApiCaller::shared().listGroups();
+        co_await updateToShowUsingExitNode();
+    }
+    co_return true;
 }
 
 bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck)
