@@ -6,6 +6,9 @@
 #include "core/helpers/warnings.h"
 #include "core/network/app_notification_center.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 using namespace zelvo::test;
 
 namespace {
@@ -54,8 +57,10 @@ TEST_F(AccountOperations, EnrolmentKeysAreSavedListedByTheirKeyAndDeleted)
     EXPECT_EQ(dump(lastRequest("listCertificates")), dump(Json{{"networkID", networkID().toStdString()}}));
     EXPECT_TRUE(AppState::allCerts.isEmpty()) << "\"certificates\": {} empties the list";
 
-    // The stand-in's clock is real time; the key must outlive it.
-    const qint64 expireAt = zelvo::nowMsSinceEpoch() + 3LL * 365 * 24 * 3600 * 1000;
+    // The stand-in checks expiry against the real clock, the client against the frozen one: the
+    // key must outlive both.
+    const qint64 expireAt =
+        std::max(zelvo::nowMsSinceEpoch(), QDateTime::currentMSecsSinceEpoch()) + 3LL * 365 * 24 * 3600 * 1000;
     const ZelvoCertificatePtr key =
         runTask(Utils::generateZelvoCertificate(expireAt, "CI runners", {{"hub-1", true}}, 3));
     ASSERT_TRUE(key);
