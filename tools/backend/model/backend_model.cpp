@@ -146,6 +146,8 @@ bool BackendModel::handles(const std::string &function) const { return handlers(
 Reply BackendModel::handle(const std::string &function, const Json &request, const Caller &caller)
 {
     m_requests.push_back(Json{{"function", function}, {"userID", caller.userID}, {"request", request}, {"at", now()}});
+    if (m_requests.size() > kRequestLogLimit)
+        m_requests.erase(m_requests.begin());
     try {
         completeDueServers();
         auto ov = m_overrides.find(function);

@@ -8,6 +8,7 @@
 #include "model/crypto.h"
 #include "model/entities.h"
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
@@ -67,6 +68,8 @@ public:
     Json control(const Json &command);
 
     std::int64_t now() const;
+    // The request log keeps the newest entries only, so a long run does not grow without bound.
+    static constexpr std::size_t kRequestLogLimit = 1000;
     Json snapshot() const;
     void restore(const Json &snapshot);
 

@@ -220,6 +220,8 @@ HttpReply BackendService::handle(const HttpRequest &request)
     const Json body = Json::parse(reply.body, nullptr, false);
     entry["error"] = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
     m_log.push_back(std::move(entry));
+    if (m_log.size() > kLogLimit)
+        m_log.erase(m_log.begin());
     return reply;
 }
 

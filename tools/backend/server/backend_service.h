@@ -6,6 +6,7 @@
 #include "server/operations.h"
 #include "server/server_keys.h"
 
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,9 @@ public:
     HttpReply handle(const HttpRequest &request);
     // One control command ({"cmd": ...}); answers {"ok": true, ...} or {"ok": false, "error"}.
     Json control(const Json &command);
+
+    // The log keeps the newest entries only, so a long run does not grow without bound.
+    static constexpr std::size_t kLogLimit = 1000;
 
     static constexpr const char *kUserNotFound = "user not found";
     static constexpr const char *kCannotDecrypt = "error while decrypting data for userID";
