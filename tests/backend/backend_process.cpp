@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace zelvo::test {
@@ -19,6 +20,11 @@ BackendProcess::BackendProcess(Options options)
                      QString::number(options.relays)};
     if (options.port > 0)
         args << QStringLiteral("--port") << QString::number(options.port);
+    // Networks on loopback (127.N.0.0/16), so a gateway that a test pings is this machine.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("ZELVO_BACKEND_NETWORK_BASE")))
+        env.insert(QStringLiteral("ZELVO_BACKEND_NETWORK_BASE"), QStringLiteral("127"));
+    m_process.setProcessEnvironment(env);
     m_process.start(QStringLiteral(ZELVO_BACKEND_PROGRAM), args);
     if (!m_process.waitForStarted(10000)) {
         ADD_FAILURE() << "backend did not start: " << m_process.errorString().toStdString();
