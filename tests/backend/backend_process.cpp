@@ -9,6 +9,8 @@
 
 namespace zelvo::test {
 
+QString BackendProcess::program() { return QStringLiteral(ZELVO_BACKEND_PROGRAM); }
+
 BackendProcess::BackendProcess() : BackendProcess(Options{}) {}
 
 BackendProcess::BackendProcess(Options options)
@@ -20,12 +22,14 @@ BackendProcess::BackendProcess(Options options)
                      QString::number(options.relays)};
     if (options.port > 0)
         args << QStringLiteral("--port") << QString::number(options.port);
+    if (!options.seedFile.isEmpty())
+        args << QStringLiteral("--seed") << options.seedFile;
     // Networks on loopback (127.N.0.0/16), so a gateway that a test pings is this machine.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("ZELVO_BACKEND_NETWORK_BASE")))
         env.insert(QStringLiteral("ZELVO_BACKEND_NETWORK_BASE"), QStringLiteral("127"));
     m_process.setProcessEnvironment(env);
-    m_process.start(QStringLiteral(ZELVO_BACKEND_PROGRAM), args);
+    m_process.start(program(), args);
     if (!m_process.waitForStarted(10000)) {
         ADD_FAILURE() << "backend did not start: " << m_process.errorString().toStdString();
         return;

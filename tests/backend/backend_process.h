@@ -18,7 +18,11 @@ public:
         int relays = 4;
         int port = 0;
         QString stateDir; // a fresh temporary folder when empty
+        QString seedFile; // control commands run at start (--seed) when set
     };
+
+    // The stand-in's program, for a test that starts it by other means.
+    static QString program();
 
     BackendProcess();
     explicit BackendProcess(Options options);

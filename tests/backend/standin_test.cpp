@@ -52,6 +52,39 @@ QCoro::Task<HttpResult> post(QString url, QByteArray body, QByteArray userHeader
     co_return r;
 }
 
+// Posts every body at once on one connection pool; gives how many were answered with status 200.
+QCoro::Task<int> postAll(QString url, QList<QByteArray> bodies, QByteArray userHeader, QString caFile)
+{
+    QNetworkAccessManager nam;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(caFile));
+    QList<QNetworkReply *> replies;
+    for (const QByteArray &body : bodies) {
+        QNetworkRequest request{QUrl(url)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setRawHeader("x-zelvo-userid", userHeader);
+        request.setTransferTimeout(20000);
+        request.setSslConfiguration(tls);
+        replies << nam.post(request, body);
+    }
+    int ok = 0;
+    for (QNetworkReply *reply : replies) {
+        co_await reply;
+        ok += reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 ? 1 : 0;
+        reply->deleteLater();
+    }
+    co_return ok;
+}
+
+BackendProcess::Options inFolder(const QString &stateDir, int relays, const QString &seedFile = {})
+{
+    BackendProcess::Options options;
+    options.stateDir = stateDir;
+    options.relays = relays;
+    options.seedFile = seedFile;
+    return options;
+}
+
 // A device identity made the way the client makes it: one seed for both key pairs.
 struct TestDevice {
     QByteArray privateKey = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
@@ -213,6 +246,26 @@ TEST_F(Standin, InjectedFaultsAnswerAsAskedOnTheirListenerAndFunctionOnly)
     EXPECT_EQ(log.back()["origin"], main.toStdString());
 }
 
+TEST_F(Standin, TheRequestLogsKeepTheNewestThousandEntries)
+{
+    TestDevice device;
+    ASSERT_EQ(handshake(device, backend.mainEndpoint()).status, 200);
+    QList<QByteArray> bodies;
+    for (int i = 0; i < 1010; ++i)
+        bodies << device.seal(Json{{"n", i}}, backend);
+    const QString url = backend.mainEndpoint() + "/getWarnings";
+    ASSERT_EQ(runTask(postAll(url, bodies, device.userID.toUtf8(), backend.caFile())), bodies.size());
+    ASSERT_EQ(warnings(device, backend.mainEndpoint()).status, 200); // the newest, after all the others
+
+    const Json log = backend.requests();
+    ASSERT_EQ(log.size(), 1000u);
+    EXPECT_EQ(log.back()["request"], Json::object());
+    const Json model = backend.control({{"op", "requests"}, {"function", "getWarnings"}})["requests"];
+    ASSERT_EQ(model.size(), 1000u);
+    EXPECT_EQ(model.back()["request"], Json::object());
+    EXPECT_TRUE(model.front()["request"].contains("n"));
+}
+
 TEST_F(Standin, ModelCommandsReachTheModel)
 {
     const Json answer = backend.control({{"op", "functions"}});
@@ -227,7 +280,7 @@ TEST(StandinLifecycle, StopsOnInputCloseAndOnSigtermAndKeepsItsKeys)
     QTemporaryDir dir;
     QByteArray keys, ca;
     {
-        BackendProcess first({4, 0, dir.path()});
+        BackendProcess first(inFolder(dir.path(), 4));
         ASSERT_TRUE(first.isRunning());
         first.stop(); // closes standard input
         EXPECT_EQ(first.exitCode(), 0);
@@ -238,7 +291,7 @@ TEST(StandinLifecycle, StopsOnInputCloseAndOnSigtermAndKeepsItsKeys)
         for (const char *secret : {"/server-private-keys.json", "/ca-key.pem"})
             EXPECT_EQ(QFile::permissions(dir.path() + secret) & 0x0077, 0) << secret; // group and others: nothing
     }
-    BackendProcess second({1, 0, dir.path()});
+    BackendProcess second(inFolder(dir.path(), 1));
     ASSERT_TRUE(second.isRunning());
     EXPECT_EQ(second.origins().size(), 2);
     QFile k(dir.path() + "/server-keys.json"), c(dir.path() + "/ca.pem");
@@ -257,18 +310,73 @@ TEST(StandinLifecycle, ARunThatKeepsItsModelKeepsTheDevicesHandshakesAcrossARest
     qputenv("ZELVO_BACKEND_STATE_FILE", (dir.path() + "/model.json").toUtf8());
     TestDevice device;
     {
-        BackendProcess first({1, 0, dir.path()});
+        BackendProcess first(inFolder(dir.path(), 1));
         ASSERT_TRUE(first.isRunning());
         const QByteArray body = device.seal(Json{{"device", device.deviceRecord()}}, first);
         ASSERT_EQ(runTask(post(first.mainEndpoint() + "/handShakeEnc", body, device.handshakeHeader(), first.caFile())).status, 200);
         first.stop();
     }
     EXPECT_EQ(QFile::permissions(dir.path() + "/model.json.devices.json") & 0x0077, 0);
-    BackendProcess second({1, 0, dir.path()});
+    BackendProcess second(inFolder(dir.path(), 1));
     qunsetenv("ZELVO_BACKEND_STATE_FILE");
     ASSERT_TRUE(second.isRunning());
     const Json reply = runTask(post(second.mainEndpoint() + "/getWarnings", device.seal(Json::object(), second),
                                     device.userID.toUtf8(), second.caFile())).json();
     ASSERT_TRUE(reply.is_object() && reply["data"].is_object()) << reply.dump();
     EXPECT_TRUE(device.open(reply["data"], second).opened());
+}
+
+TEST(StandinSeed, ASeedFileRunsItsCommandsInOrderBeforeTheFirstRequest)
+{
+    QTemporaryDir dir;
+    QFile seed(dir.filePath("seed.json"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    const Json warning = {{"message", "Maintenance tonight"}, {"block", false}, {"startsAt", 0},
+                          {"expiresAt", 4102444800000}, {"createdAt", 0}, {"updatedAt", 1}};
+    Json commands = Json::array();
+    commands.push_back({{"op", "seed"}, {"passes", Json::array({{{"code", "PASS-1"}, {"maxDevices", 2}}})}});
+    commands.push_back({{"op", "seed"}, {"warnings", {{"w1", warning}}},
+                        {"passes", Json::array({{{"code", "PASS-1"}, {"maxDevices", 3}}})}});
+    commands.push_back({{"cmd", "fault"}, {"kind", "nullData"}, {"function", "getWarnings"}});
+    seed.write(QByteArray::fromStdString(commands.dump()));
+    seed.close();
+    BackendProcess backend(inFolder(dir.filePath("state"), 1, seed.fileName()));
+    ASSERT_TRUE(backend.isRunning());
+    const Json state = backend.control({{"op", "state"}});
+    ASSERT_EQ(state["passes"].size(), 1u) << state.dump();
+    EXPECT_EQ(state["passes"][0]["code"], "PASS-1");
+    EXPECT_EQ(state["passes"][0]["remaining"], 3) << "the later command replaces the pass";
+    EXPECT_EQ(state["warnings"], (Json{{"w1", warning}}));
+    // Server commands too: the fault answers the first call.
+    EXPECT_EQ(runTask(post(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", backend.caFile())).json(),
+              (Json{{"data", nullptr}, {"error", nullptr}}));
+}
+
+TEST(StandinSeed, ABadSeedFileStopsTheStartWithItsReason)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    const struct {
+        QString file;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath("missing.json"), "cannot be read"},
+        {write("text.json", "op: seed"), "is not JSON"},
+        {write("object.json", R"({"op": "seed"})"), "is not a JSON array of commands"},
+        {write("refused.json", R"([{"cmd": "ping"}, {"op": "noSuchOp"}])"), "command 2 refused: unknown op noSuchOp"},
+    };
+    for (const auto &c : cases) {
+        QProcess backend;
+        backend.start(BackendProcess::program(), {"--state-dir", dir.filePath("state"), "--relays", "1", "--seed", c.file});
+        ASSERT_TRUE(backend.waitForFinished(10000)) << c.reason;
+        EXPECT_EQ(backend.exitCode(), 1) << c.reason;
+        EXPECT_FALSE(backend.readAllStandardOutput().contains("listening")) << c.reason;
+        const QString error = QString::fromUtf8(backend.readAllStandardError());
+        EXPECT_TRUE(error.contains("seed file " + c.file + ": " + c.reason)) << error.toStdString();
+    }
 }

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@ namespace {
 
 struct Options {
     std::string stateDir;
+    std::string seedFile;
     int port = 0;
     int relays = 4;
     bool verbose = false;
@@ -40,7 +42,7 @@ struct Options {
 [[noreturn]] void usage(const char *why)
 {
     std::cerr << "zelvomesh-backend: " << why << "\n"
-              << "usage: zelvomesh-backend --state-dir DIR [--port N] [--relays N] [--verbose]\n";
+              << "usage: zelvomesh-backend --state-dir DIR [--port N] [--relays N] [--seed FILE] [--verbose]\n";
     std::exit(2);
 }
 
@@ -68,6 +70,8 @@ Options parse(int argc, char **argv)
             o.port = number(65535);
         else if (a == "--relays")
             o.relays = number(16);
+        else if (a == "--seed")
+            o.seedFile = value();
         else if (a == "--verbose")
             o.verbose = true;
         else
@@ -98,6 +102,29 @@ private:
     std::condition_variable m_cv;
     bool m_stopped = false;
 };
+
+// Runs the control commands of a seed file (a JSON array, in order) before any request is served;
+// a file that cannot be read, or a command refused, stops the start with the reason.
+void runSeedFile(BackendService &service, const std::string &path)
+{
+    const std::string where = "seed file " + path + ": ";
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error(where + "cannot be read");
+    const Json commands = Json::parse(in, nullptr, false);
+    if (commands.is_discarded())
+        throw std::runtime_error(where + "is not JSON");
+    if (!commands.is_array())
+        throw std::runtime_error(where + "is not a JSON array of commands");
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const Json answer = service.control(commands[i]);
+        if (answer.is_object() && answer.contains("ok") && answer["ok"] == true)
+            continue;
+        const bool hasReason = answer.is_object() && answer.contains("error") && answer["error"].is_string();
+        throw std::runtime_error(where + "command " + std::to_string(i + 1) + " refused: "
+                                 + (hasReason ? answer["error"].get<std::string>() : answer.dump()));
+    }
+}
 
 struct Listener {
     std::string name;
@@ -169,6 +196,8 @@ int main(int argc, char **argv)
             service->persistRegistryIn(std::string(stateFile) + ".devices.json");
         for (const auto &[name, module] : registeredModules())
             module(*service);
+        if (!options.seedFile.empty())
+            runSeedFile(*service, options.seedFile);
     } catch (const std::exception &e) {
         std::cerr << "zelvomesh-backend: " << e.what() << "\n";
         return 1;
