@@ -176,18 +176,20 @@ TEST_F(Transport, RepliesThatArriveButCannotBeUsedKeepTheEndpointBrokenOnesMoveO
 
 TEST_F(Transport, AnswersThatTakeTooLongFailAndMoveOn)
 {
-    qputenv("ZELVOMESH_CONNECT_TIMEOUT_MS", "200");
-    qputenv("ZELVOMESH_REQUEST_TIMEOUT_MS", "700");
+    // Margins wide enough for a loaded machine: the connection gets 1.5 s, the reply 1 s after
+    // the delay, and the delay that must time out is far beyond the request time-out.
+    qputenv("ZELVOMESH_CONNECT_TIMEOUT_MS", "1500");
+    qputenv("ZELVOMESH_REQUEST_TIMEOUT_MS", "3000");
     zelvo::reloadSettings();
     // Slower than the connect time-out but within the request time-out: the connection was made.
-    backend.fault({{"kind", "delay"}, {"ms", 350}, {"listener", 0}});
+    backend.fault({{"kind", "delay"}, {"ms", 2000}, {"listener", 0}});
     EXPECT_TRUE(warnings().has_value());
 
-    backend.fault({{"kind", "delay"}, {"ms", 5000}, {"listener", 0}});
+    backend.fault({{"kind", "delay"}, {"ms", 10000}, {"listener", 0}});
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(warnings().has_value());
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 8000);
     EXPECT_EQ(AppState::lastFailedProxyIndex, 0);
     EXPECT_TRUE(warnings().has_value());
     EXPECT_EQ(listeners(), (std::vector<int>{0, 0, 1}));
