@@ -220,6 +220,18 @@ TEST_F(Transport, AccountErrorOnSetupNetworkReplacesTheAccountHandshakesAndRepea
     EXPECT_EQ(log[2]["request"], log[0]["request"]);
 }
 
+TEST_F(Transport, TheHandshakeFlagSaysWhetherTheNewAccountWasAnnounced)
+{
+    for (const bool handshakeAnswers : {true, false}) {
+        ASSERT_TRUE(Utils::saveHandShakeMade());
+        backend.fault({{"kind", "error"}, {"text", "user not found"}, {"function", "setupNetwork"}});
+        if (!handshakeAnswers)
+            backend.fault({{"kind", "json500"}, {"function", "handShakeEnc"}});
+        runTask(ApiCaller::shared().callFunctionsReturningDecryptedMap("setupNetwork", setupRequest()));
+        EXPECT_EQ(Utils::getHandShakeMade(), handshakeAnswers);
+    }
+}
+
 TEST_F(Transport, AccountErrorsLogInAgainOnlyForTheTwoAccountOperationsAndOnlyOncePerCall)
 {
     // Another operation: nothing but no reply.

@@ -129,4 +129,6 @@ bool getHandShakeMade() { return getFromSecureStore(kHandShakeMade) == QStringLi
 
 bool saveHandShakeMade() { return saveToSecureStore(kHandShakeMade, QStringLiteral("true")); }
 
+bool clearHandShakeMade() { return deleteFromSecureStore(kHandShakeMade); }
+
 } // namespace Utils

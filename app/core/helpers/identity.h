@@ -26,5 +26,7 @@ void generateAndSaveUserKeys();
 bool getHandShakeMade();
 // The write's result.
 bool saveHandShakeMade();
+// A new identity has not been announced yet.
+bool clearHandShakeMade();
 
 } // namespace Utils

@@ -255,6 +255,8 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
                          << "- logging in with a new account";
         AuthService::clearEmailAndPassword();
         AuthService::checkAuthentication();
+        // The flag belonged to the old account; only this handshake may set it again.
+        Utils::clearHandShakeMade();
         const bool handshakeMade = co_await handShakeEnc();
         if (!handshakeMade)
             qCWarning(lcApi) << "handshake of the new account failed";
