@@ -29,6 +29,16 @@ EncodableValue integer(qint64 v)
     return EncodableValue(static_cast<std::int64_t>(v));
 }
 
+// A QVariantMap or QVariantHash as a map with text keys, in the source's order.
+template<typename Source>
+EncodableValue mapOf(const Source &source)
+{
+    EncodableMap map;
+    for (auto it = source.begin(); it != source.end(); ++it)
+        map.insert(toUtf8(it.key()), fromQVariant(it.value()));
+    return map;
+}
+
 } // namespace
 
 QVariant toQVariant(const EncodableValue &value)
@@ -124,20 +134,10 @@ EncodableValue fromQVariant(const QVariant &value)
             list.push_back(fromQVariant(e));
         return list;
     }
-    case QMetaType::QVariantMap: {
-        EncodableMap map;
-        const QVariantMap source = value.toMap();
-        for (auto it = source.begin(); it != source.end(); ++it)
-            map.insert(toUtf8(it.key()), fromQVariant(it.value()));
-        return map;
-    }
-    case QMetaType::QVariantHash: {
-        EncodableMap map;
-        const QVariantHash source = value.toHash();
-        for (auto it = source.begin(); it != source.end(); ++it)
-            map.insert(toUtf8(it.key()), fromQVariant(it.value()));
-        return map;
-    }
+    case QMetaType::QVariantMap:
+        return mapOf(value.toMap());
+    case QMetaType::QVariantHash:
+        return mapOf(value.toHash());
     default:
         break;
     }

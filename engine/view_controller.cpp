@@ -4,6 +4,7 @@
 #include "engine/app_host.h"
 #include "engine/desktop_embedding.h"
 #include "engine/message_router.h"
+#include "engine/qt_values.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,7 +141,7 @@ bool QtViewController::start(int width, int height, const EngineProject &project
 
     m_assetsPath = absoluteFromExecutable(project.assetsPath);
     for (const std::string &argument : project.entrypointArguments)
-        m_arguments.append(QString::fromUtf8(argument.data(), qsizetype(argument.size())));
+        m_arguments.append(toQString(argument));
 
     m_router = new MessageRouter();
     m_context = std::make_unique<QObject>();
