@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zelvo::platform {
@@ -100,12 +101,15 @@ private:
     // Files
     FolderResult createFolder(const std::string &path, Access access) override
     {
-        win32::OwnerOnlySecurity security(true);
+        // The access list is built only when asked for: the debug log makes its shared folder
+        // on every line.
+        std::optional<win32::OwnerOnlySecurity> security;
         SECURITY_ATTRIBUTES *attributes = nullptr;
         if (access == Access::OwnerOnly) {
-            if (!security.valid())
+            security.emplace(true);
+            if (!security->valid())
                 return FolderResult::Failed;
-            attributes = security.attributes();
+            attributes = security->attributes();
         }
         if (CreateDirectoryA(path.c_str(), attributes))
             return FolderResult::Created;
@@ -134,11 +138,11 @@ private:
     bool writeText(const std::string &path, std::string_view text, Access access) override
     {
         const bool ownerOnly = access == Access::OwnerOnly;
-        win32::OwnerOnlySecurity security(false);
-        if (ownerOnly && !security.valid())
+        std::optional<win32::OwnerOnlySecurity> security;
+        if (ownerOnly && !security.emplace(false).valid())
             return false;
         const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | (ownerOnly ? WRITE_DAC : 0), 0,
-                                        ownerOnly ? security.attributes() : nullptr, CREATE_ALWAYS,
+                                        ownerOnly ? security->attributes() : nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return false;
