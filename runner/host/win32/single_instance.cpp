@@ -5,18 +5,12 @@
 
 namespace zelvomesh {
 
-namespace {
-
-constexpr const wchar_t *kMutexName = L"ZelvomeshSingleInstance";
-
-} // namespace
-
 SingleInstance::~SingleInstance() { release(); }
 
 bool SingleInstance::acquire()
 {
     release();
-    HANDLE mutex = ::CreateMutexW(nullptr, TRUE, kMutexName);
+    HANDLE mutex = ::CreateMutexA(nullptr, TRUE, kSingleInstanceName);
     const DWORD error = ::GetLastError();
     if (!mutex)
         return true;
@@ -41,7 +35,7 @@ void SingleInstance::release()
 
 void ShowAlreadyRunningMessage()
 {
-    ::MessageBoxW(nullptr, L"ZelvoNetwork is already running.", L"ZelvoNetwork", MB_OK | MB_ICONERROR);
+    ::MessageBoxA(nullptr, kAlreadyRunningText, kAlreadyRunningCaption, MB_OK | MB_ICONERROR);
 }
 
 } // namespace zelvomesh
