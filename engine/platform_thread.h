@@ -22,7 +22,6 @@ public:
     void stop();
     // Queues a task; tasks run in order.
     void post(std::function<void()> task);
-    bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:
     void run();
