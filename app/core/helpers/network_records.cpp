@@ -6,6 +6,7 @@
 #include "core/helpers/secure_store.h"
 #include "core/helpers/stored_preferences.h"
 #include "core/utils/encoding.h"
+#include "models/json_fields.h"
 
 #include <QLoggingCategory>
 
@@ -47,10 +48,7 @@ std::optional<Json> readStored(const QString &name)
 
 bool saveNetworkMap()
 {
-    Json map = Json::object();
-    for (const auto &[id, network] : *AppState::userNetworkMap)
-        map[id.toStdString()] = network ? network->toJson() : Json(nullptr);
-    const auto text = encode(map);
+    const auto text = encode(zelvo::json::writeRecordMap(*AppState::userNetworkMap));
     return text && saveToSecureStore(kNetworkMap, *text);
 }
 
