@@ -23,9 +23,12 @@ std::optional<Json> PreferencesStore::load() const
     return storefile::readJsonObject(m_filePath);
 }
 
-Json PreferencesStore::objectForChange() const
+Json PreferencesStore::objectForChange(bool *readable) const
 {
-    if (auto object = load())
+    auto object = load();
+    if (readable)
+        *readable = object.has_value();
+    if (object)
         return *object;
     qCWarning(lcPreferences) << "The unreadable preferences file is replaced by a new one";
     return Json::object();
@@ -61,8 +64,9 @@ bool PreferencesStore::setValue(const QString &key, const Json &value)
 
 bool PreferencesStore::remove(const QString &key)
 {
-    Json object = objectForChange();
-    if (object.erase(key.toStdString()) == 0 && load())
+    bool readable = false;
+    Json object = objectForChange(&readable);
+    if (object.erase(key.toStdString()) == 0 && readable)
         return true;
     return save(object);
 }

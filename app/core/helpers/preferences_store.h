@@ -29,7 +29,8 @@ public:
 private:
     std::optional<Json> load() const;
     bool save(const Json &object);
-    Json objectForChange() const;
+    // The stored object, or a new one in place of an unreadable file (`readable` says which).
+    Json objectForChange(bool *readable = nullptr) const;
 
     QString m_filePath;
 };
