@@ -2,35 +2,23 @@
 #include "core/network/api_caller.h"
 
 #include "core/network/api_caller_operations_support.h"
+#include "models/json_fields.h"
 
 using namespace zelvo::operations;
 
 namespace {
 
-// "useExitNode" and "removeExitNode": for the named device, else this device.
+// "useExitNode" and "removeExitNode" for the named device, else this device;
+// "broadcastAsExitNode" and "stopBroadcastAsExitNode" always for this device.
 QCoro::Task<bool> exitNodeCall(const char *function, QString exitNodeDeviceID, std::optional<QString> deviceID)
 {
     const auto networkID = currentNetworkID();
     const std::optional<QString> forDevice = has(deviceID) ? deviceID : currentDeviceID();
     if (!networkID || !forDevice)
         co_return false;
-    Json request = Json{{"deviceID", toJson(*forDevice)},
-                        {"networkID", toJson(*networkID)},
-                        {"exitNodeDeviceID", toJson(exitNodeDeviceID)}};
-    const std::optional<Json> reply = co_await callRemote(function, std::move(request));
-    co_return reply.has_value();
-}
-
-// "broadcastAsExitNode" and "stopBroadcastAsExitNode": always sent by this device.
-QCoro::Task<bool> broadcastCall(const char *function, QString exitNodeDeviceID)
-{
-    const auto networkID = currentNetworkID();
-    const auto deviceID = currentDeviceID();
-    if (!networkID || !deviceID)
-        co_return false;
-    Json request = Json{{"deviceID", toJson(*deviceID)},
-                        {"networkID", toJson(*networkID)},
-                        {"exitNodeDeviceID", toJson(exitNodeDeviceID)}};
+    Json request = Json{{"deviceID", zelvo::json::write(*forDevice)},
+                        {"networkID", zelvo::json::write(*networkID)},
+                        {"exitNodeDeviceID", zelvo::json::write(exitNodeDeviceID)}};
     const std::optional<Json> reply = co_await callRemote(function, std::move(request));
     co_return reply.has_value();
 }
@@ -49,12 +37,12 @@ QCoro::Task<bool> ApiCaller::stopExitNode(QString exitNodeDeviceID, std::optiona
 
 QCoro::Task<bool> ApiCaller::broadcastExitNode(QString exitNodeDeviceID)
 {
-    co_return co_await broadcastCall("broadcastAsExitNode", std::move(exitNodeDeviceID));
+    co_return co_await exitNodeCall("broadcastAsExitNode", std::move(exitNodeDeviceID), std::nullopt);
 }
 
 QCoro::Task<bool> ApiCaller::stopBroadcastExitNode(QString exitNodeDeviceID)
 {
-    co_return co_await broadcastCall("stopBroadcastAsExitNode", std::move(exitNodeDeviceID));
+    co_return co_await exitNodeCall("stopBroadcastAsExitNode", std::move(exitNodeDeviceID), std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> ApiCaller::getDevicePublicIP()
