@@ -49,7 +49,7 @@ QCoro::Task<QList<ZelvoCertificatePtr>> ApiCaller::listZelvoCertificates()
     const auto networkID = currentNetworkID();
     if (!networkID)
         co_return {};
-    Json request = Json{{"networkID", toJson(*networkID)}};
+    Json request = Json{{"networkID", zelvo::json::write(*networkID)}};
     const std::optional<Json> reply = co_await callRemote("listCertificates", std::move(request));
     if (!reply)
         co_return {};
@@ -96,9 +96,9 @@ QCoro::Task<bool> ApiCaller::removeZelvoCertificate(ZelvoCertificatePtr certific
 {
     if (!certificate)
         co_return false;
-    Json request = Json{{"certificateID", toJson(certificate->certificateID)},
+    Json request = Json{{"certificateID", zelvo::json::write(certificate->certificateID)},
                         {"deviceID", zelvo::json::write(certificate->deviceID)},
-                        {"networkID", toJson(certificate->networkID)}};
+                        {"networkID", zelvo::json::write(certificate->networkID)}};
     co_return holdsCertificateID(co_await callRemote("deleteCertificate", std::move(request)));
 }
 

@@ -15,7 +15,8 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
     const auto deviceID = currentDeviceID();
     if (!networkID || !deviceID)
         co_return std::shared_ptr<GroupList>();
-    Json request = Json{{"networkID", toJson(*networkID)}, {"deviceID", toJson(*deviceID)}};
+    Json request = Json{{"networkID", zelvo::json::write(*networkID)},
+                        {"deviceID", zelvo::json::write(*deviceID)}};
     const std::optional<Json> reply = co_await callRemote("listNetworkGroups", std::move(request));
     if (!reply)
         co_return std::shared_ptr<GroupList>();
@@ -34,9 +35,9 @@ QCoro::Task<bool> ApiCaller::editDeviceNameAndGroups(QString deviceID, QString d
     const auto networkID = currentNetworkID();
     if (!networkID)
         co_return false;
-    Json request = Json{{"deviceID", toJson(deviceID)},
-                        {"networkID", toJson(*networkID)},
-                        {"deviceName", toJson(deviceName)},
+    Json request = Json{{"deviceID", zelvo::json::write(deviceID)},
+                        {"networkID", zelvo::json::write(*networkID)},
+                        {"deviceName", zelvo::json::write(deviceName)},
                         {"groupIDs", zelvo::json::write(groupIDs)},
                         {"shouldBeAdmin", shouldBeAdmin},
                         {"groupAdminIDs", zelvo::json::write(groupAdminIDs)}};
@@ -48,7 +49,8 @@ QCoro::Task<bool> ApiCaller::removeGroup(GroupModelPtr hub)
 {
     if (!hub || (hub->devices && !hub->devices->isEmpty()))
         co_return false;
-    Json request = Json{{"networkID", toJson(hub->networkID)}, {"groupID", toJson(hub->groupID)}};
+    Json request = Json{{"networkID", zelvo::json::write(hub->networkID)},
+                        {"groupID", zelvo::json::write(hub->groupID)}};
     const std::optional<Json> reply = co_await callRemote("removeGroupFromNetwork", std::move(request));
     co_return reply.has_value();
 }
@@ -57,8 +59,8 @@ QCoro::Task<bool> ApiCaller::createGroup(GroupModelPtr hub)
 {
     if (!hub)
         co_return false;
-    Json request = Json{{"networkID", toJson(hub->networkID)},
-                        {"groupName", toJson(hub->groupName)},
+    Json request = Json{{"networkID", zelvo::json::write(hub->networkID)},
+                        {"groupName", zelvo::json::write(hub->groupName)},
                         {"admins", zelvo::json::write(hub->admins)},
                         {"devices", hub->devices ? zelvo::json::writeRecordMap(*hub->devices) : Json(nullptr)}};
     const std::optional<Json> reply = co_await callRemote("createGroupForNetwork", std::move(request));
@@ -82,11 +84,11 @@ QCoro::Task<NetworkSetupResponsePtr> ApiCaller::addUserOrDevice(QString codeToAd
         ownerID = setup->ownerID;
     if (!ownerID)
         ownerID = AppState::userID;
-    Json request = Json{{"deviceID", toJson(setup->deviceID)},
+    Json request = Json{{"deviceID", zelvo::json::write(setup->deviceID)},
                         {"ownerID", zelvo::json::write(ownerID)},
                         {"networkID", zelvo::json::write(setup->networkID)},
-                        {"codeToAdd", toJson(codeToAdd)},
-                        {"nickname", toJson(nickname)}};
+                        {"codeToAdd", zelvo::json::write(codeToAdd)},
+                        {"nickname", zelvo::json::write(nickname)}};
     const std::optional<Json> reply = co_await callRemote("addDevice", std::move(request));
     if (!reply)
         co_return NetworkSetupResponsePtr();
@@ -102,7 +104,8 @@ QCoro::Task<bool> ApiCaller::removeDevice(QString deviceID, NetworkSetupResponse
 {
     if (!setup)
         co_return false;
-    Json request = Json{{"networkID", zelvo::json::write(setup->networkID)}, {"deviceID", toJson(deviceID)}};
+    Json request = Json{{"networkID", zelvo::json::write(setup->networkID)},
+                        {"deviceID", zelvo::json::write(deviceID)}};
     const std::optional<Json> reply = co_await callRemote("deviceRemove", std::move(request));
     if (!reply)
         co_return false;

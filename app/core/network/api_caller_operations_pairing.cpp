@@ -2,6 +2,7 @@
 #include "core/network/api_caller.h"
 
 #include "core/network/api_caller_operations_support.h"
+#include "models/json_fields.h"
 #include "models/device.h"
 
 using namespace zelvo::operations;
@@ -10,7 +11,8 @@ QCoro::Task<PendingResponsePtr> ApiCaller::sendPendingRequest(QString codeHash)
 {
     try {
         const DevicePtr me = co_await Device::loadThisDeviceAsync();
-        Json request = Json{{"codeHash", toJson(codeHash)}, {"deviceID", toJson(me->deviceID)}};
+        Json request = Json{{"codeHash", zelvo::json::write(codeHash)},
+                            {"deviceID", zelvo::json::write(me->deviceID)}};
         const std::optional<Json> reply = co_await callRemote("devicePending", std::move(request));
         if (!reply)
             co_return PendingResponsePtr();
@@ -25,7 +27,7 @@ QCoro::Task<PendingResponsePtr> ApiCaller::callCheckPending(PendingResponsePtr p
 {
     if (!pending)
         co_return PendingResponsePtr();
-    Json request = Json{{"pendingID", toJson(pending->pendingID)}};
+    Json request = Json{{"pendingID", zelvo::json::write(pending->pendingID)}};
     const std::optional<Json> reply = co_await callRemote("devicePendingCheck", std::move(request));
     if (!reply)
         co_return PendingResponsePtr();
@@ -38,12 +40,14 @@ QCoro::Task<PendingResponsePtr> ApiCaller::callCheckPending(PendingResponsePtr p
 
 QCoro::Task<std::optional<Json>> ApiCaller::validateOrvellaPass(QString code)
 {
-    Json request = Json{{"code", toJson(code)}};
+    Json request = Json{{"code", zelvo::json::write(code)}};
     co_return co_await callRemote("v1/orvella/validate", std::move(request));
 }
 
 QCoro::Task<std::optional<Json>> ApiCaller::redeemOrvellaPass(QString code, Json devices, QString networkID)
 {
-    Json request = Json{{"code", toJson(code)}, {"networkID", toJson(networkID)}, {"devices", std::move(devices)}};
+    Json request = Json{{"code", zelvo::json::write(code)},
+                        {"networkID", zelvo::json::write(networkID)},
+                        {"devices", std::move(devices)}};
     co_return co_await callRemote("v1/orvella/redeem", std::move(request));
 }

@@ -3,6 +3,7 @@
 
 #include "core/helpers/app_state.h"
 #include "core/network/api_caller_operations_support.h"
+#include "models/json_fields.h"
 #include "core/utils/crypto_device.h"
 
 using namespace zelvo::operations;
@@ -39,13 +40,15 @@ QCoro::Task<VirtualMachinePtr> ApiCaller::startZelvoVPNServer(QString region)
     const auto &data = AppState::currentNetworkData;
     const Json expireAt = data && data->planExpiration ? Json(*data->planExpiration) : Json(nullptr);
     const EncryptedObjectPtr sealed = Utils::encryptMapUsingTheServerKeyObject(
-        Json{{"networkID", toJson(*networkID)}, {"ownerID", toJson(*AppState::userID)}, {"expireAt", expireAt}});
+        Json{{"networkID", zelvo::json::write(*networkID)},
+             {"ownerID", zelvo::json::write(*AppState::userID)},
+             {"expireAt", expireAt}});
     if (!sealed)
         co_return VirtualMachinePtr();
     Json request = Json{{"cert", sealed->toJson()},
-                        {"deviceID", toJson(*deviceID)},
-                        {"region", toJson(region)},
-                        {"networkID", toJson(*networkID)}};
+                        {"deviceID", zelvo::json::write(*deviceID)},
+                        {"region", zelvo::json::write(region)},
+                        {"networkID", zelvo::json::write(*networkID)}};
     const std::optional<Json> reply = co_await callRemote("startZelvoVPNServer", std::move(request));
     if (!reply)
         co_return VirtualMachinePtr();

@@ -27,6 +27,4 @@ std::optional<QString> currentDeviceID();
 // A present, non-empty text.
 inline bool has(const std::optional<QString> &text) { return text && !text->isEmpty(); }
 
-inline Json toJson(const QString &text) { return text.toStdString(); }
-
 } // namespace zelvo::operations
