@@ -4,7 +4,6 @@
 #include "core/utils/user_folder.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 QString appDataFolderPath;
@@ -37,19 +36,13 @@ void deleteAllFiles(const QString &folder)
         debugLog(QStringLiteral("Nothing to delete, no folder ") + folder);
         return;
     }
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(it.next());
-    for (const QString &entry : entries) {
-        const QFileInfo info(entry);
-        bool removed = false;
-        if (info.isDir() && !info.isSymLink())
-            removed = QDir(entry).removeRecursively();
-        else
-            removed = QFile::remove(entry);
-        // An entry below a folder removed earlier is gone already.
+    // The entries right below it: a folder goes with everything inside, a link alone.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        const QString entry = info.filePath();
+        const bool removed =
+            info.isDir() && !info.isSymLink() ? QDir(entry).removeRecursively() : QFile::remove(entry);
         if (!removed)
             debugLog(QStringLiteral("Could not delete ") + entry);
     }
