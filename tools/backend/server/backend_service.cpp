@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
+#include <utility>
 
 namespace zelvo::backend {
 
@@ -30,44 +31,46 @@ std::string replyBody(const Json &data, const Json &error)
 
 HttpReply errorReply(const std::string &error, int status = 200) { return {status, "application/json", errorBody(error)}; }
 
+// Each fault kind by the name that commands and the log use.
+constexpr std::pair<const char *, Fault::Kind> kFaultKinds[] = {
+    {"status403", Fault::Kind::status403}, {"json500", Fault::Kind::json500}, {"html500", Fault::Kind::html500},
+    {"badSignature", Fault::Kind::badSignature}, {"nullData", Fault::Kind::nullData}, {"error", Fault::Kind::error},
+    {"delay", Fault::Kind::delay}, {"reply", Fault::Kind::reply},
+};
+
 std::optional<Fault::Kind> faultKind(const std::string &name)
 {
-    static const std::map<std::string, Fault::Kind> kinds = {
-        {"status403", Fault::Kind::status403},       {"json500", Fault::Kind::json500},
-        {"html500", Fault::Kind::html500},           {"badSignature", Fault::Kind::badSignature},
-        {"nullData", Fault::Kind::nullData},         {"error", Fault::Kind::error},
-        {"delay", Fault::Kind::delay},               {"reply", Fault::Kind::reply},
-    };
-    auto it = kinds.find(name);
-    return it == kinds.end() ? std::nullopt : std::optional(it->second);
+    for (const auto &[kindName, kind] : kFaultKinds)
+        if (name == kindName)
+            return kind;
+    return std::nullopt;
 }
 
 std::string faultName(Fault::Kind kind)
 {
-    switch (kind) {
-    case Fault::Kind::status403: return "status403";
-    case Fault::Kind::json500: return "json500";
-    case Fault::Kind::html500: return "html500";
-    case Fault::Kind::badSignature: return "badSignature";
-    case Fault::Kind::nullData: return "nullData";
-    case Fault::Kind::error: return "error";
-    case Fault::Kind::delay: return "delay";
-    case Fault::Kind::reply: return "reply";
-    }
+    for (const auto &[name, kindOfName] : kFaultKinds)
+        if (kind == kindOfName)
+            return name;
     return {};
 }
 
 Json failure(const std::string &error) { return Json{{"ok", false}, {"error", error}}; }
 
-// The user id inside a handshake header, null when the header does not hold one.
-Json handshakeUserID(const std::string &header)
+// The "|||"-separated parts of a handshake header; none when it is not base64 of UTF-8.
+std::optional<QStringList> handshakeParts(const std::string &header)
 {
     const auto bytes = zelvo::crypto::fromBase64(QByteArray::fromStdString(header));
     const auto text = bytes ? zelvo::decodeUtf8(*bytes) : std::nullopt;
     if (!text)
-        return nullptr;
-    const QStringList parts = text->split(QStringLiteral("|||"));
-    return parts.size() == 4 ? Json(parts[1].toStdString()) : Json(nullptr);
+        return std::nullopt;
+    return text->split(QStringLiteral("|||"));
+}
+
+// The user id inside a handshake header, null when the header does not hold one.
+Json handshakeUserID(const std::string &header)
+{
+    const auto parts = handshakeParts(header);
+    return parts && parts->size() == 4 ? Json((*parts)[1].toStdString()) : Json(nullptr);
 }
 
 } // namespace
@@ -177,15 +180,18 @@ HttpReply BackendService::handle(const HttpRequest &request)
     entry["fault"] = nullptr;
     entry["request"] = nullptr;
 
-    // What the request says, for the log, before any fault decides the answer.
+    // What the request says, for the log, before any fault decides the answer; a call opened
+    // here is answered from the same opening.
+    const RegisteredDevice *caller = nullptr;
     if (request.function == kHandshake) {
         entry["userID"] = handshakeUserID(request.userHeader);
     } else {
         entry["userID"] = request.userHeader;
         auto user = m_users.find(request.userHeader);
         if (user != m_users.end()) {
+            caller = &user->second;
             const auto opened = zelvo::envelope::open(Json::parse(request.body, nullptr, false), m_keys.x25519Private,
-                                                      user->second.wgPubKey, user->second.edPubKey);
+                                                      caller->wgPubKey, caller->edPubKey);
             if (opened.opened())
                 entry["request"] = opened.map;
         }
@@ -212,7 +218,7 @@ HttpReply BackendService::handle(const HttpRequest &request)
     } else if (request.function == kHandshake) {
         reply = handshake(request, entry);
     } else {
-        reply = call(request, fault, entry);
+        reply = call(request, caller, entry["request"], fault);
     }
     if (fault && fault->kind == Fault::Kind::delay)
         reply.delayMs = fault->ms;
@@ -227,11 +233,10 @@ HttpReply BackendService::handle(const HttpRequest &request)
 
 HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
 {
-    const auto headerBytes = zelvo::crypto::fromBase64(QByteArray::fromStdString(request.userHeader));
-    const auto headerText = headerBytes ? zelvo::decodeUtf8(*headerBytes) : std::nullopt;
-    if (!headerText)
+    const auto headerParts = handshakeParts(request.userHeader);
+    if (!headerParts)
         return errorReply("handshake header is not base64 of UTF-8");
-    const QStringList parts = headerText->split(QStringLiteral("|||"));
+    const QStringList &parts = *headerParts;
     if (parts.size() != 4)
         return errorReply("handshake header does not have four parts");
     static const QRegularExpression nonce(QStringLiteral("^[0-9a-f]{64}$"));
@@ -314,25 +319,20 @@ void BackendService::saveRegistry() const
     std::rename(temporary.c_str(), m_registryFile.c_str());
 }
 
-HttpReply BackendService::call(const HttpRequest &request, const std::optional<Fault> &fault, Json &entry)
+HttpReply BackendService::call(const HttpRequest &request, const RegisteredDevice *caller, const Json &opened,
+                               const std::optional<Fault> &fault)
 {
-    auto user = m_users.find(request.userHeader);
-    if (user == m_users.end())
+    if (!caller)
         return errorReply(kUserNotFound);
-    const RegisteredDevice &caller = user->second;
-
-    const Json envelope = Json::parse(request.body, nullptr, false);
-    const auto opened = zelvo::envelope::open(envelope, m_keys.x25519Private, caller.wgPubKey, caller.edPubKey);
-    if (!opened.opened())
+    if (opened.is_null())
         return errorReply(kCannotDecrypt);
-    entry["request"] = opened.map;
 
     const Operation *operation = m_ops.find(request.function);
     if (!operation)
         return errorReply("unknown function " + request.function, 404);
     OperationResult result;
     try {
-        result = (*operation)(opened.map, CallContext{request.function, caller, request.listener, request.remoteAddress});
+        result = (*operation)(opened, CallContext{request.function, *caller, request.listener, request.remoteAddress});
     } catch (const std::exception &e) {
         result = OperationResult::fail(e.what());
     }
@@ -343,7 +343,7 @@ HttpReply BackendService::call(const HttpRequest &request, const std::optional<F
     const QByteArray signingSeed = fault && fault->kind == Fault::Kind::badSignature
                                        ? zelvo::crypto::randomBytes(32)
                                        : m_keys.ed25519Seed;
-    const auto sealed = zelvo::envelope::seal(result.data, m_keys.x25519Private, signingSeed, caller.wgPubKey);
+    const auto sealed = zelvo::envelope::seal(result.data, m_keys.x25519Private, signingSeed, caller->wgPubKey);
     if (!sealed)
         return errorReply("cannot seal the reply", 500);
     return {200, "application/json", replyBody(*sealed, result.error)};

@@ -67,7 +67,9 @@ public:
 
 private:
     HttpReply handshake(const HttpRequest &request, Json &logEntry);
-    HttpReply call(const HttpRequest &request, const std::optional<Fault> &fault, Json &logEntry);
+    // `opened` is the request map the log entry holds, null when the body did not open.
+    HttpReply call(const HttpRequest &request, const RegisteredDevice *caller, const Json &opened,
+                   const std::optional<Fault> &fault);
     std::optional<Fault> takeFault(const HttpRequest &request);
     Json addFault(const Json &command);
     Json registryJson() const;
