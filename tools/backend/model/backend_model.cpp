@@ -141,8 +141,6 @@ std::vector<std::string> BackendModel::functions() const
     return names;
 }
 
-bool BackendModel::handles(const std::string &function) const { return handlers().count(function) > 0; }
-
 Reply BackendModel::handle(const std::string &function, const Json &request, const Caller &caller)
 {
     m_requests.push_back(Json{{"function", function}, {"userID", caller.userID}, {"request", request}, {"at", now()}});

@@ -60,7 +60,6 @@ public:
 
     // The remote function names this model answers.
     std::vector<std::string> functions() const;
-    bool handles(const std::string &function) const;
     // Never throws: a malformed request gives an error reply.
     Reply handle(const std::string &function, const Json &request, const Caller &caller);
 

@@ -104,17 +104,9 @@ struct ControlOps {
         return {};
     }
 
-    NetworkRec &net(const Json &cmd)
-    {
-        NetworkRec *n = m.network(text(cmd, "networkID"));
-        if (!n)
-            throw RequestError("network not found");
-        return *n;
-    }
-
     Json addDevice(const Json &cmd)
     {
-        NetworkRec &n = net(cmd);
+        NetworkRec &n = m.networkOrThrow(cmd);
         DeviceRec d;
         d.deviceID = optionalText(cmd, "deviceID");
         if (d.deviceID.empty())
@@ -150,7 +142,7 @@ struct ControlOps {
 
     Json populate(const Json &cmd)
     {
-        NetworkRec &n = net(cmd);
+        NetworkRec &n = m.networkOrThrow(cmd);
         const auto devices = field(cmd, "devices").get<std::int64_t>();
         const auto hubs = cmd.value("hubs", std::int64_t{1});
         std::vector<std::string> ids;

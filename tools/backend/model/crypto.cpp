@@ -131,22 +131,4 @@ std::string Ed25519Signer::publicKey() const
     return base64Encode(rawPublic(key.get()));
 }
 
-bool ed25519Verify(const std::string &publicKeyBase64, const std::string &message,
-                   const std::string &signatureBase64)
-{
-    const std::string pub = base64Decode(publicKeyBase64);
-    const std::string sig = base64Decode(signatureBase64);
-    if (pub.size() != 32 || sig.size() != 64)
-        return false;
-    PKey key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                         reinterpret_cast<const unsigned char *>(pub.data()), 32),
-             EVP_PKEY_free);
-    MdCtx ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(sig.data()), 64,
-                            reinterpret_cast<const unsigned char *>(message.data()), message.size())
-        == 1;
-}
-
 } // namespace zelvo::backend

@@ -34,7 +34,4 @@ private:
     Key32 m_seed{};
 };
 
-bool ed25519Verify(const std::string &publicKeyBase64, const std::string &message,
-                   const std::string &signatureBase64);
-
 } // namespace zelvo::backend

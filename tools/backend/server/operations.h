@@ -49,13 +49,6 @@ public:
         auto it = m_ops.find(name);
         return it == m_ops.end() ? nullptr : &it->second;
     }
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> out;
-        for (const auto &[name, op] : m_ops)
-            out.push_back(name);
-        return out;
-    }
 
 private:
     std::map<std::string, Operation> m_ops;
