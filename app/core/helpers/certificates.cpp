@@ -2,6 +2,7 @@
 
 #include "core/helpers/app_state.h"
 #include "core/helpers/identity.h"
+#include "core/helpers/user_role.h"
 #include "core/network/api_caller_operations_support.h"
 #include "core/utils/crypto_utils.h"
 #include "core/utils/scheduler.h"
@@ -26,7 +27,7 @@ QCoro::Task<ZelvoCertificatePtr> Utils::generateZelvoCertificate(qint64 expireAt
     const qint64 now = zelvo::nowMsSinceEpoch();
     if (expireAt < now + 60000)
         co_return ZelvoCertificatePtr();
-    if (AppState::userRole != ZelvomeshRole::owner && AppState::userRole != ZelvomeshRole::admin)
+    if (!Utils::isNetworkAdmin())
         co_return ZelvoCertificatePtr();
 
     auto cert = std::make_shared<ZelvoCertificate>();
