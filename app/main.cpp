@@ -1,6 +1,5 @@
 // Entry of the application library (data/app.so), called by the engine: wires the core to the
 // host (tunnel channel, desktop services, hooks) and starts the start-up steps.
-#include "core/helpers/identity_hooks.h"
 #include "core/network/api_caller_operations_hooks.h"
 #include "core/helpers/vpn_manager.h"
 #include "engine/app_host.h"
@@ -23,9 +22,6 @@
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
-
-QCoro::Task<bool> stopTunnel(std::optional<QString> networkID) { return Utils::stopTunnel(networkID); }
-QCoro::Task<bool> stopAllTunnels() { return Utils::stopAllTunnels(); }
 
 // Everything the application keeps for the life of the process.
 struct Application {
@@ -72,8 +68,6 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     VpnManager::setUp(host->messenger());
-    zelvo::tunnelHooks().stopTunnel = &stopTunnel;
-    zelvo::tunnelHooks().stopAllTunnels = &stopAllTunnels;
     zelvo::installBackendOperationHooks();
 
     application = new Application(*host);
