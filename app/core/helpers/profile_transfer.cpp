@@ -10,7 +10,7 @@
 #include "core/utils/encoding.h"
 #include "core/utils/file_logger.h"
 #include "core/utils/scheduler.h"
-#include "models/json.h"
+#include "models/json_fields.h"
 #include "models/zelvo_network_model.h"
 
 #include <QByteArray>
@@ -33,8 +33,6 @@ std::optional<QString> textValue(const Json &map, const char *key)
         return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
 }
-
-Json textOrNull(const std::optional<QString> &text) { return text ? Json(text->toStdString()) : Json(nullptr); }
 
 Json parseBase64Json(const QString &base64, const char *what)
 {
@@ -122,7 +120,7 @@ QCoro::Task<std::optional<QString>> generateEncryptedProfileWithPassword(QString
     inner["deviceAESPassB64"] = deviceAESPassB64.toStdString();
     inner["deviceID"] = deviceID.toStdString();
     inner["networkB64"] = networkB64->toStdString();
-    inner["userNetworkDataB64"] = textOrNull(networkMapB64);
+    inner["userNetworkDataB64"] = zelvo::json::write(networkMapB64);
     co_await FileLogger::log(QStringLiteral("Prepared data map for encryption"));
 
     const EncryptedObjectPtr sealed = generateAESEncryptedFromMapOnTheFly(inner);
