@@ -32,20 +32,31 @@ std::shared_ptr<VpnChannel> &installedChannel()
     return channel;
 }
 
-// A call with nobody to take it, answered like a channel without handler.
-QCoro::Task<engine::MethodReply> unanswered() { co_return engine::MethodReply::notImplemented(); }
-
 QCoro::Task<engine::MethodReply> send(QString method, engine::EncodableValue arguments)
 {
     // Held for the call: a channel replaced meanwhile stays alive until its reply.
     const std::shared_ptr<VpnChannel> channel = installedChannel();
+    // A call with nobody to take it is answered like a channel without handler.
     if (!channel)
-        co_return co_await unanswered();
+        co_return engine::MethodReply::notImplemented();
     try {
         co_return co_await channel->invokeMethod(method, std::move(arguments));
     } catch (const std::exception &e) {
         co_return engine::MethodReply::error("CHANNEL_ERROR", std::string(e.what()));
     }
+}
+
+// True only when the plugin answers the boolean true; a channel error goes into the log.
+QCoro::Task<bool> sendForTrue(QString method, engine::EncodableValue arguments)
+{
+    const engine::MethodReply reply = co_await send(method, std::move(arguments));
+    if (!reply.isSuccess()) {
+        VpnDebugLog::log(QStringLiteral("Windows VPN Plugin ") + method + QStringLiteral(" error: ")
+                         + WindowsVpnPlugin::describe(reply, method));
+        co_return false;
+    }
+    const bool *value = reply.value().getIf<bool>();
+    co_return value && *value;
 }
 
 } // namespace
@@ -81,25 +92,12 @@ QString WindowsVpnPlugin::describe(const engine::MethodReply &reply, const QStri
 
 QCoro::Task<bool> WindowsVpnPlugin::startTunnel(engine::EncodableMap arguments)
 {
-    const engine::MethodReply reply = co_await send(QStringLiteral("startTunnel"), std::move(arguments));
-    if (!reply.isSuccess()) {
-        VpnDebugLog::log(QStringLiteral("Windows VPN Plugin startTunnel error: ") + describe(reply, QStringLiteral("startTunnel")));
-        co_return false;
-    }
-    const bool *value = reply.value().getIf<bool>();
-    co_return value && *value;
+    return sendForTrue(QStringLiteral("startTunnel"), std::move(arguments));
 }
 
 QCoro::Task<bool> WindowsVpnPlugin::stopTunnel(QString networkId)
 {
-    engine::EncodableMap arguments{{"networkId", networkId.toStdString()}};
-    const engine::MethodReply reply = co_await send(QStringLiteral("stopTunnel"), std::move(arguments));
-    if (!reply.isSuccess()) {
-        VpnDebugLog::log(QStringLiteral("Windows VPN Plugin stopTunnel error: ") + describe(reply, QStringLiteral("stopTunnel")));
-        co_return false;
-    }
-    const bool *value = reply.value().getIf<bool>();
-    co_return value && *value;
+    return sendForTrue(QStringLiteral("stopTunnel"), engine::EncodableMap{{"networkId", networkId.toStdString()}});
 }
 
 QCoro::Task<std::optional<bool>> WindowsVpnPlugin::isConnected()
