@@ -218,14 +218,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         const ToolRun install = co_await runTool(installArguments);
         if (!self)
             co_return false;
-        if (!install.ran)
-            throw std::runtime_error(install.error.toStdString());
-        if (install.exitCode != 0) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Failed to install tunnel service - Exit code: ")
-                             + QString::number(install.exitCode));
-            VpnDebugLog::log(kFallback + QStringLiteral("Error output: ") + install.output);
+        if (!succeeded(install, QStringLiteral("Failed to install tunnel service")))
             co_return false;
-        }
         VpnDebugLog::log(kFallback + QStringLiteral("Tunnel service installed successfully"));
         co_return true;
     } catch (const std::exception &e) {
@@ -287,14 +281,8 @@ QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
         const ToolRun run = co_await runTool(arguments);
         if (!self)
             co_return false;
-        if (!run.ran)
-            throw std::runtime_error(run.error.toStdString());
-        if (run.exitCode != 0) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Failed to stop tunnel service - Exit code: ")
-                             + QString::number(run.exitCode));
-            VpnDebugLog::log(kFallback + QStringLiteral("Error output: ") + run.output);
+        if (!succeeded(run, QStringLiteral("Failed to stop tunnel service")))
             co_return false;
-        }
         VpnDebugLog::log(kFallback + QStringLiteral("Tunnel service stopped successfully"));
         co_return true;
     } catch (const std::exception &e) {
@@ -338,6 +326,17 @@ QCoro::Task<bool> VpnManager::isConnected()
         co_return false;
     const auto ping = m_gatewayPing;
     co_return co_await ping();
+}
+
+bool VpnManager::succeeded(const ToolRun &run, const QString &failure)
+{
+    if (!run.ran)
+        throw std::runtime_error(run.error.toStdString());
+    if (run.exitCode == 0)
+        return true;
+    VpnDebugLog::log(kFallback + failure + QStringLiteral(" - Exit code: ") + QString::number(run.exitCode));
+    VpnDebugLog::log(kFallback + QStringLiteral("Error output: ") + run.output);
+    return false;
 }
 
 QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)

@@ -77,6 +77,9 @@ private:
     QCoro::Task<bool> nativeStop(std::optional<QString> networkID);
     QCoro::Task<bool> fallbackStop(std::optional<QString> networkID);
     QCoro::Task<ToolRun> runTool(QStringList arguments);
+    // Whether the tool ran and exited with 0; a failed exit goes into the log with the tool's
+    // output, a tool that did not run throws.
+    static bool succeeded(const ToolRun &run, const QString &failure);
 
     QString m_toolPath;
     std::function<QCoro::Task<bool>()> m_gatewayPing;
