@@ -50,10 +50,27 @@ QList<DevicePtr> devices()
     return AppState::userDevices ? AppState::userDevices->devices : QList<DevicePtr>();
 }
 
+// The first device of the list that fits; null when none does.
+template <typename Fits>
+DevicePtr findDevice(Fits fits)
+{
+    for (const auto &device : devices()) {
+        if (device && fits(*device))
+            return device;
+    }
+    return nullptr;
+}
+
 bool serves(const Device &device, const QString &deviceID)
 {
     return device.exitNode && device.exitNode->isInUse && device.exitNode->peers
            && device.exitNode->peers->contains(deviceID);
+}
+
+// Drops the peers that route everything; whether there were any.
+bool dropExitPeers(WgConfigModel &config)
+{
+    return config.peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); }) > 0;
 }
 
 void postSyncAll() { AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll)); }
@@ -107,13 +124,7 @@ QCoro::Task<> checkToUpdateWGConfig()
         co_await stopAllTunnels();
         co_return;
     }
-    DevicePtr record;
-    for (const auto &device : devices()) {
-        if (device && device->deviceID == *thisID) {
-            record = device;
-            break;
-        }
-    }
+    const DevicePtr record = findDevice([&](const Device &device) { return device.deviceID == *thisID; });
     if (!record) {
         co_await hardStopExitNode(true);
         co_return;
@@ -170,13 +181,9 @@ QCoro::Task<> updateToShowUsingExitNode()
     const WgConfigModelPtr local = localConfig();
 
     if (!exitNode || !local) {
-        if (local) {
-            const qsizetype before = local->peers.size();
-            local->peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); });
-            if (local->peers.size() != before) {
-                co_await stopAllTunnels();
-                co_await startTunnelWithConfig(local);
-            }
+        if (local && dropExitPeers(*local)) {
+            co_await stopAllTunnels();
+            co_await startTunnelWithConfig(local);
         }
         const auto network = AppState::userCurrentNetwork;
         if (!network || !network->deviceIDExitNode)
@@ -250,26 +257,22 @@ QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QStrin
         co_return DevicePtr();
     }
 
-    for (const auto &device : devices()) {
-        if (device && serves(*device, *id))
-            co_return device;
-    }
-    co_return DevicePtr();
+    co_return findDevice([&](const Device &device) { return serves(device, *id); });
 }
 
 QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
 {
     // Only exit peers go: the mesh peers must survive every round.
-    auto dropExitPeers = [] {
+    const auto dropLocalExitPeers = [] {
         if (const WgConfigModelPtr local = localConfig())
-            local->peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); });
+            dropExitPeers(*local);
     };
 
     co_await stopAllTunnels();
     const auto network = AppState::userCurrentNetwork;
     std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
     if (localConfig()) {
-        dropExitPeers();
+        dropLocalExitPeers();
         if (const auto list = AppState::userDevices) {
             for (qsizetype i = 0; i < list->devices.size(); ++i) {
                 const auto &device = list->devices[i];
@@ -293,7 +296,7 @@ QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
         }
         co_await zelvo::sleep(500);
         co_await stopAllTunnels();
-        dropExitPeers();
+        dropLocalExitPeers();
     }
     if (!co_await ApiCaller::shared().stopExitNode(*exitNodeID))
         co_return false;
@@ -309,38 +312,28 @@ bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck)
     const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
     if (!canLookUp() || !id)
         return false;
-    for (const auto &device : devices()) {
-        if (device && device->exitNode && device->exitNode->peers && device->exitNode->peers->contains(*id))
-            return true;
-    }
-    return false;
+    return findDevice([&](const Device &device) {
+               return device.exitNode && device.exitNode->peers && device.exitNode->peers->contains(*id);
+           })
+           != nullptr;
 }
 
 bool networkHasExitNode()
 {
     if (!AppState::userCurrentNetwork || !AppState::userCurrentNetwork->networkSetupResponse)
         return false;
-    for (const auto &device : devices()) {
-        if (device && device->exitNode)
-            return true;
-    }
-    return false;
+    return findDevice([](const Device &device) { return device.exitNode != nullptr; }) != nullptr;
 }
 
 QCoro::Task<DevicePtr> getVPNDevice()
 {
     if (!canLookUp())
         co_return DevicePtr();
-    for (const auto &device : devices()) {
-        if (device && device->isVPN)
-            co_return device;
-    }
+    const auto isVPN = [](const Device &device) { return device.isVPN; };
+    if (const DevicePtr known = findDevice(isVPN))
+        co_return known;
     co_await ApiCaller::shared().listGroups();
-    for (const auto &device : devices()) {
-        if (device && device->isVPN)
-            co_return device;
-    }
-    co_return DevicePtr();
+    co_return findDevice(isVPN);
 }
 
 } // namespace Utils
