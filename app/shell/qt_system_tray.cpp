@@ -30,7 +30,7 @@ bool QtSystemTray::initSystemTray(const QString &identifier, const QString &titl
     }
     m_icon = std::make_unique<QSystemTrayIcon>(QIcon(iconPath));
     m_icon->setObjectName(identifier);
-    m_icon->setToolTip(toolTip.isEmpty() ? QString() : toolTip);
+    m_icon->setToolTip(toolTip);
     Q_UNUSED(title) // Qt's tray icons carry no title of their own.
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onEvent)

@@ -7,21 +7,20 @@ WindowSetup::~WindowSetup()
         m_window.removeListener(m_listener.get());
 }
 
-void WindowSetup::setCloseAction(std::function<void()> action)
+MyWindowManagerListener &WindowSetup::listener()
 {
     if (!m_listener) {
         m_listener = std::make_unique<MyWindowManagerListener>(m_window);
         m_window.addListener(m_listener.get());
     }
-    m_listener->closeAction = std::move(action);
+    return *m_listener;
 }
+
+void WindowSetup::setCloseAction(std::function<void()> action) { listener().closeAction = std::move(action); }
 
 void WindowSetup::initApplication(const WindowOptions &options)
 {
-    if (!m_listener) {
-        m_listener = std::make_unique<MyWindowManagerListener>(m_window);
-        m_window.addListener(m_listener.get());
-    }
+    listener();
     if (m_applying)
         return;
     m_applying = true;

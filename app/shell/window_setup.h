@@ -59,6 +59,8 @@ public:
     void setCloseAction(std::function<void()> action);
 
 private:
+    // Made and registered on first use.
+    MyWindowManagerListener &listener();
     QCoro::Task<> applyWhenReady(WindowOptions options);
 
     WindowControl &m_window;
