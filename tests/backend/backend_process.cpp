@@ -4,10 +4,36 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QProcessEnvironment>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <gtest/gtest.h>
+#include <qcoro/qcoronetworkreply.h>
 
 namespace zelvo::test {
+
+QCoro::Task<RawReply> postRaw(QString url, QByteArray body, QByteArray userHeader, QString caFile)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("x-zelvo-userid", userHeader);
+    request.setTransferTimeout(10000);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!caFile.isEmpty())
+        tls.addCaCertificates(QSslCertificate::fromPath(caFile));
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = nam.post(request, body);
+    co_await reply;
+    RawReply r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.body = reply->readAll();
+    r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    r.error = reply->error();
+    reply->deleteLater();
+    co_return r;
+}
 
 QString BackendProcess::program() { return QStringLiteral(ZELVO_BACKEND_PROGRAM); }
 

@@ -5,12 +5,28 @@
 
 #include "models/json.h"
 
+#include <QNetworkReply>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
 
 namespace zelvo::test {
+
+// What a raw request to the stand-in got back.
+struct RawReply {
+    int status = 0;
+    QByteArray body;
+    QString contentType;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+
+    Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
+};
+
+// One POST as a client sends it, with `userHeader` as the user id header; the certificates of
+// `caFile` are trusted when it is set.
+QCoro::Task<RawReply> postRaw(QString url, QByteArray body, QByteArray userHeader, QString caFile);
 
 class BackendProcess {
 public:

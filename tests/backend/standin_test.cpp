@@ -17,40 +17,11 @@
 #include <signal.h>
 
 using zelvo::test::BackendProcess;
+using zelvo::test::RawReply;
+using zelvo::test::postRaw;
 using zelvo::test::runTask;
 
 namespace {
-
-struct HttpResult {
-    int status = 0;
-    QByteArray body;
-    QString contentType;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-
-    Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
-};
-
-QCoro::Task<HttpResult> post(QString url, QByteArray body, QByteArray userHeader, QString caFile)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("x-zelvo-userid", userHeader);
-    request.setTransferTimeout(10000);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!caFile.isEmpty())
-        tls.addCaCertificates(QSslCertificate::fromPath(caFile));
-    request.setSslConfiguration(tls);
-    QNetworkReply *reply = nam.post(request, body);
-    co_await reply;
-    HttpResult r;
-    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r.body = reply->readAll();
-    r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    r.error = reply->error();
-    reply->deleteLater();
-    co_return r;
-}
 
 // Posts every body at once on one connection pool; gives how many were answered with status 200.
 QCoro::Task<int> postAll(QString url, QList<QByteArray> bodies, QByteArray userHeader, QString caFile)
@@ -120,15 +91,15 @@ struct TestDevice {
 
 class Standin : public ::testing::Test {
 protected:
-    HttpResult call(const QString &endpoint, const QString &function, const QByteArray &body, const QByteArray &user)
+    RawReply call(const QString &endpoint, const QString &function, const QByteArray &body, const QByteArray &user)
     {
-        return runTask(post(endpoint + "/" + function, body, user, backend.caFile()));
+        return runTask(postRaw(endpoint + "/" + function, body, user, backend.caFile()));
     }
-    HttpResult handshake(const TestDevice &d, const QString &endpoint)
+    RawReply handshake(const TestDevice &d, const QString &endpoint)
     {
         return call(endpoint, "handShakeEnc", d.seal(Json{{"device", d.deviceRecord()}}, backend), d.handshakeHeader());
     }
-    HttpResult warnings(const TestDevice &d, const QString &endpoint, const QByteArray &signingSeed = {})
+    RawReply warnings(const TestDevice &d, const QString &endpoint, const QByteArray &signingSeed = {})
     {
         return call(endpoint, "getWarnings", d.seal(Json::object(), backend, signingSeed), d.userID.toUtf8());
     }
@@ -147,24 +118,24 @@ TEST_F(Standin, EveryListenerPresentsACertificateForItsNameFromItsCa)
     QStringList endpoints{backend.mainEndpoint()};
     endpoints << backend.relayEndpoints();
     for (const QString &endpoint : endpoints) {
-        const HttpResult r = call(endpoint, "getWarnings", "{}", "nobody");
+        const RawReply r = call(endpoint, "getWarnings", "{}", "nobody");
         EXPECT_EQ(r.error, QNetworkReply::NoError) << endpoint.toStdString();
         EXPECT_EQ(r.json(), (Json{{"data", nullptr}, {"error", "user not found"}})) << endpoint.toStdString();
     }
     // Without the stand-in's CA nothing validates.
-    const HttpResult untrusted = runTask(post(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", QString()));
+    const RawReply untrusted = runTask(postRaw(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", QString()));
     EXPECT_EQ(untrusted.error, QNetworkReply::SslHandshakeFailedError);
     // A name the certificate was not made for does not validate either.
     QString byIp = backend.mainEndpoint();
     byIp.replace("localhost", "127.0.0.1");
-    EXPECT_EQ(runTask(post(byIp + "/getWarnings", "{}", "nobody", backend.caFile())).error,
+    EXPECT_EQ(runTask(postRaw(byIp + "/getWarnings", "{}", "nobody", backend.caFile())).error,
               QNetworkReply::SslHandshakeFailedError);
 }
 
 TEST_F(Standin, HandshakeRegistersTheDeviceAndRepliesAreSealedForIt)
 {
     TestDevice device;
-    const HttpResult hs = handshake(device, backend.relayEndpoints().last());
+    const RawReply hs = handshake(device, backend.relayEndpoints().last());
     EXPECT_EQ(hs.status, 200);
     EXPECT_EQ(hs.json(), (Json{{"data", {{"status", "success"}}}, {"error", nullptr}}));
 
@@ -210,7 +181,7 @@ TEST_F(Standin, InjectedFaultsAnswerAsAskedOnTheirListenerAndFunctionOnly)
     EXPECT_EQ(warnings(device, main).status, 403);
 
     backend.fault({{"kind", "json500"}, {"text", "x"}});
-    HttpResult r = warnings(device, main);
+    RawReply r = warnings(device, main);
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.json(), (Json{{"data", nullptr}, {"error", "x"}}));
 
@@ -313,14 +284,14 @@ TEST(StandinLifecycle, ARunThatKeepsItsModelKeepsTheDevicesHandshakesAcrossARest
         BackendProcess first(inFolder(dir.path(), 1));
         ASSERT_TRUE(first.isRunning());
         const QByteArray body = device.seal(Json{{"device", device.deviceRecord()}}, first);
-        ASSERT_EQ(runTask(post(first.mainEndpoint() + "/handShakeEnc", body, device.handshakeHeader(), first.caFile())).status, 200);
+        ASSERT_EQ(runTask(postRaw(first.mainEndpoint() + "/handShakeEnc", body, device.handshakeHeader(), first.caFile())).status, 200);
         first.stop();
     }
     EXPECT_EQ(QFile::permissions(dir.path() + "/model.json.devices.json") & 0x0077, 0);
     BackendProcess second(inFolder(dir.path(), 1));
     qunsetenv("ZELVO_BACKEND_STATE_FILE");
     ASSERT_TRUE(second.isRunning());
-    const Json reply = runTask(post(second.mainEndpoint() + "/getWarnings", device.seal(Json::object(), second),
+    const Json reply = runTask(postRaw(second.mainEndpoint() + "/getWarnings", device.seal(Json::object(), second),
                                     device.userID.toUtf8(), second.caFile())).json();
     ASSERT_TRUE(reply.is_object() && reply["data"].is_object()) << reply.dump();
     EXPECT_TRUE(device.open(reply["data"], second).opened());
@@ -348,7 +319,7 @@ TEST(StandinSeed, ASeedFileRunsItsCommandsInOrderBeforeTheFirstRequest)
     EXPECT_EQ(state["passes"][0]["remaining"], 3) << "the later command replaces the pass";
     EXPECT_EQ(state["warnings"], (Json{{"w1", warning}}));
     // Server commands too: the fault answers the first call.
-    EXPECT_EQ(runTask(post(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", backend.caFile())).json(),
+    EXPECT_EQ(runTask(postRaw(backend.mainEndpoint() + "/getWarnings", "{}", "nobody", backend.caFile())).json(),
               (Json{{"data", nullptr}, {"error", nullptr}}));
 }
 

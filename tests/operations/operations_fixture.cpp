@@ -9,34 +9,7 @@
 #include "core/utils/crypto_envelope.h"
 #include "core/utils/crypto_utils.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <qcoro/qcoronetworkreply.h>
-
 namespace zelvo::test {
-
-namespace {
-
-QCoro::Task<QByteArray> post(QString url, QByteArray body, QByteArray userHeader, QString caFile)
-{
-    QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setRawHeader("x-zelvo-userid", userHeader);
-    request.setTransferTimeout(10000);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(QSslCertificate::fromPath(caFile));
-    request.setSslConfiguration(tls);
-    QNetworkReply *reply = nam.post(request, body);
-    co_await reply;
-    const QByteArray out = reply->readAll();
-    reply->deleteLater();
-    co_return out;
-}
-
-} // namespace
 
 OtherDevice::OtherDevice(BackendProcess &backend) : m_backend(backend)
 {
@@ -56,8 +29,9 @@ OtherDevice::OtherDevice(BackendProcess &backend) : m_backend(backend)
                                + QString::fromLatin1(m_wgPub.toBase64()) + "|||" + QString::fromLatin1(m_edPub.toBase64()))
                                   .toUtf8()
                                   .toBase64();
-    const QByteArray answer = runTask(post(backend.mainEndpoint() + "/handShakeEnc",
-                                           QByteArray::fromStdString(sealed->dump()), header, backend.caFile()));
+    const QByteArray answer = runTask(postRaw(backend.mainEndpoint() + "/handShakeEnc",
+                                              QByteArray::fromStdString(sealed->dump()), header, backend.caFile()))
+                                  .body;
     EXPECT_NE(answer.indexOf("success"), -1) << answer.toStdString();
 }
 
@@ -65,8 +39,9 @@ Json OtherDevice::call(const QString &function, const Json &request)
 {
     const QByteArray serverKey = zelvo::crypto::keyFromBase64(m_backend.x25519PublicKey());
     const auto sealed = zelvo::envelope::seal(request, m_privateKey, m_privateKey, serverKey);
-    const QByteArray body = runTask(post(m_backend.mainEndpoint() + "/" + function,
-                                         QByteArray::fromStdString(sealed->dump()), userID.toUtf8(), m_backend.caFile()));
+    const QByteArray body = runTask(postRaw(m_backend.mainEndpoint() + "/" + function,
+                                            QByteArray::fromStdString(sealed->dump()), userID.toUtf8(), m_backend.caFile()))
+                                .body;
     const Json reply = Json::parse(body.toStdString(), nullptr, false);
     if (!reply.is_object() || !reply["data"].is_object())
         return nullptr;
