@@ -20,15 +20,15 @@ namespace {
 
 QByteArray b64(const QString &text) { return crypto::keyFromBase64(text); }
 
-// runTask does not carry an exception out of the task, so the failure is caught in here.
-QCoro::Task<QString> loadThisDeviceError()
+// Why loading this device's record failed; "" when it loaded.
+QString loadThisDeviceError()
 {
     try {
-        co_await Device::loadThisDeviceAsync();
+        runTask(Device::loadThisDeviceAsync());
     } catch (const std::runtime_error &e) {
-        co_return QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     }
-    co_return QString();
+    return QString();
 }
 
 class IdentityTest : public zelvo::test::StoreTest {
@@ -170,7 +170,7 @@ TEST_F(IdentityTest, UnsavedDeviceIdStaysTheSameAndIsStoredOnceWritesWork)
 
 TEST_F(IdentityTest, ThisDeviceNeedsKeysAndIsCached)
 {
-    EXPECT_EQ(runTask(loadThisDeviceError()), "Curve keys not found");
+    EXPECT_EQ(loadThisDeviceError(), "Curve keys not found");
     EXPECT_FALSE(AppState::thisDevice);
     const auto keys = Utils::generateAndSaveCurveKeys();
     const auto device = runTask(Device::loadThisDeviceAsync());
