@@ -118,8 +118,7 @@ QString VpnManager::defaultWireGuardToolPath()
 
 QString VpnManager::configFolderPath()
 {
-    const QString base = appDataFolderPath.isEmpty() ? Utils::getWindowsAppDataFolderPath() : appDataFolderPath;
-    return base + QStringLiteral("/wg");
+    return Utils::appDataFolder() + QStringLiteral("/wg");
 }
 
 void VpnManager::setState(VpnManagerState state)

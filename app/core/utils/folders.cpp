@@ -22,6 +22,8 @@ namespace Utils {
 
 QString getWindowsAppDataFolderPath() { return zelvo::userApplicationFolder(); }
 
+QString appDataFolder() { return appDataFolderPath.isEmpty() ? getWindowsAppDataFolderPath() : appDataFolderPath; }
+
 QString getAppDataTmpFolder(const QString &appDataFolder)
 {
     const QString path = appDataFolder + QStringLiteral("/tmp");

@@ -12,6 +12,8 @@ namespace Utils {
 // The platform's per-user application-support folder for "zelvomesh" (%APPDATA%\zelvomesh on
 // Windows), created with its parents when missing.
 QString getWindowsAppDataFolderPath();
+// appDataFolderPath, or the default folder before start-up has set it.
+QString appDataFolder();
 // "<appDataFolder>/tmp", created when missing.
 QString getAppDataTmpFolder(const QString &appDataFolder);
 // Deletes everything below the folder and keeps the folder; skips what it cannot delete.

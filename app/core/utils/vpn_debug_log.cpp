@@ -12,8 +12,7 @@ namespace zelvo {
 
 QString VpnDebugLog::logFilePath()
 {
-    const QString base = appDataFolderPath.isEmpty() ? Utils::getWindowsAppDataFolderPath() : appDataFolderPath;
-    return base + QStringLiteral("/logs/vpn_debug.log");
+    return Utils::appDataFolder() + QStringLiteral("/logs/vpn_debug.log");
 }
 
 void VpnDebugLog::log(const QString &message)
