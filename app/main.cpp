@@ -1,7 +1,7 @@
 // Entry of the application library (data/app.so), called by the engine: wires the core to the
 // host (tunnel channel, desktop services, hooks) and starts the start-up steps.
 #include "core/network/api_caller_operations_hooks.h"
-#include "core/helpers/vpn_manager.h"
+#include "core/tunnels/vpn_manager.h"
 #include "engine/app_host.h"
 #include "platform/qt_desktop_services.h"
 #include "shell/app_main.h"

@@ -1,6 +1,6 @@
 #include "platform/qt_desktop_services.h"
 
-#include "core/utils/file_logger.h"
+#include "core/events/file_logger.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop services on Qt: the system clipboard, the file dialog, the system browser.
 
-#include "core/helpers/desktop_services.h"
+#include "core/utils/desktop_services.h"
 
 namespace zelvo {
 

@@ -1,6 +1,6 @@
 #include "platform/user_activity_detector.h"
 
-#include "core/helpers/idle_manager.h"
+#include "core/events/idle_manager.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "shell/desktop_notifier.h"
 
-#include "core/helpers/desktop_services.h"
+#include "core/utils/desktop_services.h"
 
 void ServicesDesktopNotifier::setup(const QString &appName, const QString &)
 {

@@ -1,6 +1,6 @@
 #include "shell/quick_window_control.h"
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 
 #include <QCloseEvent>
 #include <QCursor>

@@ -2,7 +2,7 @@
 // The root's snack-bar messenger: shows one snack bar at a time at the bottom of the window,
 // the next ones queued behind it. The root view attaches it when it is built.
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 
 #include <QObject>
 #include <QQmlEngine>

@@ -1,8 +1,8 @@
 #include "shell/startup_steps.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/auth_service.h"
-#include "core/helpers/box_store.h"
+#include "core/state/app_state.h"
+#include "core/security/auth_service.h"
+#include "core/security/box_store.h"
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
 

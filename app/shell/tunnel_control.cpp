@@ -1,6 +1,6 @@
 #include "shell/tunnel_control.h"
 
-#include "core/helpers/vpn_manager.h"
+#include "core/tunnels/vpn_manager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "shell/uuid_v1.h"
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 
 #include <QRandomGenerator>
 

@@ -4,7 +4,7 @@
 // the SafeTapGestureDetector control, which calls tap() with its JavaScript action (an action
 // that returns a thenable, such as a QCoro::QmlTask, counts as running until it settles).
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 
 #include <QJSValue>
 #include <QObject>

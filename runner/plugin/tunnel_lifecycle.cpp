@@ -3,7 +3,7 @@
 #include "plugin/tunnel_service.h"
 
 #include "plugin/byte_text.h"
-#include "plugin/tunnel_id.h"
+#include "tunnel_id.h"
 
 #include <vector>
 

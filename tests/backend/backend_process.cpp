@@ -1,6 +1,6 @@
 #include "backend_process.h"
 
-#include "core/helpers/settings.h"
+#include "core/base/settings.h"
 
 #include <QElapsedTimer>
 #include <QFile>

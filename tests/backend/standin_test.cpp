@@ -2,9 +2,9 @@
 // signature check, injected faults and its lifecycle.
 #include "backend_process.h"
 
-#include "core/utils/crypto.h"
-#include "core/utils/crypto_envelope.h"
-#include "core/utils/crypto_utils.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
+#include "core/crypto/crypto_utils.h"
 #include "support/run_task.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 

@@ -1,4 +1,4 @@
-#include "core/helpers/settings.h"
+#include "core/base/settings.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // a network on the stand-in backend, has the tunnel manager start its tunnel over the runner's
 // channel, checks it, waits for "stop" on standard input, stops it and checks again. Each step
 // is one line on standard output. The process ends when standard input closes.
-#include "core/helpers/app_state.h"
-#include "core/helpers/auth_service.h"
-#include "core/helpers/identity.h"
-#include "core/helpers/network_records.h"
-#include "core/helpers/reachability.h"
-#include "core/helpers/vpn_manager.h"
+#include "core/state/app_state.h"
+#include "core/security/auth_service.h"
+#include "core/security/identity.h"
+#include "core/security/network_records.h"
+#include "core/reachability/reachability.h"
+#include "core/tunnels/vpn_manager.h"
 #include "core/network/api_caller.h"
 #include "engine/app_host.h"
 

@@ -7,7 +7,7 @@
 #include "engine/native_method_channel.h"
 #include "engine/qt_values.h"
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "core/network/app_notification_center.h"
-#include "core/network/app_notifier.h"
-#include "core/network/notification_manager.h"
+#include "core/events/app_notification_center.h"
+#include "core/events/app_notifier.h"
+#include "core/events/notification_manager.h"
 #include "support/virtual_scheduler.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "core/utils/file_logger.h"
+#include "core/events/file_logger.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 

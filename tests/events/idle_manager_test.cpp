@@ -1,4 +1,4 @@
-#include "core/helpers/idle_manager.h"
+#include "core/events/idle_manager.h"
 #include "support/virtual_scheduler.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The reconciliation and the exit-node questions on in-memory state, with a fake tunnel channel
 // and a fake ping tool, on virtual time.
-#include "core/helpers/app_state.h"
-#include "core/helpers/exit_nodes.h"
-#include "core/helpers/windows_vpn_plugin.h"
-#include "core/network/app_notification_center.h"
+#include "core/state/app_state.h"
+#include "core/exit_nodes/exit_nodes.h"
+#include "core/tunnels/windows_vpn_plugin.h"
+#include "core/events/app_notification_center.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 #include "tunnels/fake_ping_runner.h"

@@ -1,10 +1,10 @@
 // Notifications, enrolment keys, warnings and the FAQ against the stand-in.
 #include "operations_fixture.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/certificates.h"
-#include "core/helpers/warnings.h"
-#include "core/network/app_notification_center.h"
+#include "core/state/app_state.h"
+#include "core/operations/certificates.h"
+#include "core/operations/warnings.h"
+#include "core/events/app_notification_center.h"
 
 #include <QDateTime>
 #include <algorithm>

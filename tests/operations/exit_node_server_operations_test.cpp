@@ -1,7 +1,7 @@
 // Exit nodes, the public address, regions and the private server against the stand-in.
 #include "operations_fixture.h"
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 
 using namespace zelvo::test;
 

@@ -1,7 +1,7 @@
 // A large network's group listing read into AppState: 5,000 devices in 50 hubs, each device as
 // the stand-in lists it (keys, certificate, hub memberships), this device with its full mesh
 // configuration. Not part of the test suite; run it by hand.
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "core/network/api_caller_operations_group_listing.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // Group listing, hubs, devices and network creation against the stand-in.
 #include "operations_fixture.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/network_records.h"
+#include "core/state/app_state.h"
+#include "core/security/network_records.h"
 #include "core/network/api_caller_operations_hooks.h"
-#include "core/helpers/user_role.h"
-#include "core/network/app_notification_center.h"
-#include "core/utils/crypto_utils.h"
+#include "core/state/user_role.h"
+#include "core/events/app_notification_center.h"
+#include "core/crypto/crypto_utils.h"
 
 using namespace zelvo::test;
 

@@ -1,13 +1,13 @@
 #include "operations_fixture.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/auth_service.h"
-#include "core/helpers/identity.h"
-#include "core/helpers/network_records.h"
-#include "core/network/app_notification_center.h"
-#include "core/utils/crypto.h"
-#include "core/utils/crypto_envelope.h"
-#include "core/utils/crypto_utils.h"
+#include "core/state/app_state.h"
+#include "core/security/auth_service.h"
+#include "core/security/identity.h"
+#include "core/security/network_records.h"
+#include "core/events/app_notification_center.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
+#include "core/crypto/crypto_utils.h"
 
 namespace zelvo::test {
 

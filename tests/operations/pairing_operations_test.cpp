@@ -1,9 +1,9 @@
 // Pairing from the joining side, and join passes, against the stand-in.
 #include "operations_fixture.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/network_records.h"
-#include "core/utils/crypto_utils.h"
+#include "core/state/app_state.h"
+#include "core/security/network_records.h"
+#include "core/crypto/crypto_utils.h"
 #include "models/model_error.h"
 
 using namespace zelvo::test;

@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 #include "plugin/config_text.h"
-#include "plugin/tunnel_id.h"
+#include "tunnel_id.h"
 #include "plugin/tunnel_service.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Every test starts from the process's start state.
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

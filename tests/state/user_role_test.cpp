@@ -1,4 +1,4 @@
-#include "core/helpers/user_role.h"
+#include "core/state/user_role.h"
 #include "state_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/test_environment.h"
 
-#include "core/helpers/settings.h"
+#include "core/base/settings.h"
 
 #include <QDir>
 #include <QFile>

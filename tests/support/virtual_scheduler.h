@@ -2,7 +2,7 @@
 // Virtual time for tests: timers fire only when the test advances the clock, in deadline order
 // (equal deadlines in the order they were started), so long sequences run in microseconds.
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 
 #include <QMetaObject>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 // A ping tool that answers from a rule and records every host; no packet leaves the process.
 
-#include "core/helpers/reachability.h"
+#include "core/reachability/reachability.h"
 
 #include <functional>
 

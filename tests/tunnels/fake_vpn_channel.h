@@ -2,8 +2,8 @@
 // A tunnel channel that records every call and answers from a table, optionally after a wait on
 // the scheduler.
 
-#include "core/helpers/windows_vpn_plugin.h"
-#include "core/utils/scheduler.h"
+#include "core/tunnels/windows_vpn_plugin.h"
+#include "core/base/scheduler.h"
 
 #include <QString>
 

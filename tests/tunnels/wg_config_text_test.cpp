@@ -1,4 +1,4 @@
-#include "core/helpers/wg_config_text.h"
+#include "core/tunnels/wg_config_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A window control that records every call, for the start-up and tray tests.
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 #include "shell/window_control.h"
 
 #include <QStringList>

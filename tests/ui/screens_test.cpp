@@ -1,7 +1,7 @@
 #include "shell_fixture.h"
 
-#include "core/network/app_notification_center.h"
-#include "core/network/notification_manager.h"
+#include "core/events/app_notification_center.h"
+#include "core/events/notification_manager.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/loading/start_screen_placeholder.h"
 #include "screens/main_page/network_container_screen.h"

@@ -2,7 +2,7 @@
 // Shared set-up of the shell's tests: virtual time, an empty navigator and messenger, and the
 // deferred deletions of removed routes carried out.
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "shell/navigator.h"
 #include "shell/screen_state.h"
 #include "shell/snack_bar_messenger.h"

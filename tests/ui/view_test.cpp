@@ -2,7 +2,7 @@
 // pictures, and the window options on a real QQuickWindow.
 #include "fake_window.h"
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "shell/app_contexts.h"

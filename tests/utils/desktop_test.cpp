@@ -1,5 +1,5 @@
 // Qt desktop services and the input view, on a QGuiApplication.
-#include "core/helpers/idle_manager.h"
+#include "core/events/idle_manager.h"
 #include "platform/qt_desktop_services.h"
 #include "platform/user_activity_detector.h"
 #include "support/run_task.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Records what the application asks of the desktop; the save dialog answers what the test set.
 
-#include "core/helpers/desktop_services.h"
+#include "core/utils/desktop_services.h"
 
 #include <QStringList>
 #include <vector>

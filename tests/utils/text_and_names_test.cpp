@@ -1,5 +1,5 @@
-#include "core/helpers/app_state.h"
-#include "core/utils/display_names.h"
+#include "core/state/app_state.h"
+#include "core/state/display_names.h"
 #include "core/utils/screen_metrics.h"
 #include "core/utils/string_extension.h"
 

@@ -1,5 +1,5 @@
 // The user's data-protection API round-trips the secure store's bytes and refuses damaged blobs.
-#include "platform/data_protection.h"
+#include "core/security/data_protection.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "model/backend_model.h"
 #include "server/backend_service.h"
 
-#include "core/utils/crypto.h"
-#include "core/utils/crypto_envelope.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 // a new identity. Each backend operation is one method that sends one remote function
 // (api_caller_operations_*.cpp).
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "models/group_model.h"
 #include "models/json.h"
 #include "models/network_setup_response.h"

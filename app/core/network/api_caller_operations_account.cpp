@@ -1,9 +1,9 @@
 // Backend operations of the account: notifications, enrolment keys, warnings and the FAQ.
 #include "core/network/api_caller.h"
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "core/network/api_caller_operations_support.h"
-#include "core/network/app_notification_center.h"
+#include "core/events/app_notification_center.h"
 #include "models/json_fields.h"
 
 using namespace zelvo::operations;

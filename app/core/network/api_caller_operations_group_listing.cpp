@@ -1,7 +1,7 @@
 #include "core/network/api_caller_operations_group_listing.h"
 
-#include "core/helpers/user_role.h"
-#include "core/network/app_notifier.h"
+#include "core/state/user_role.h"
+#include "core/events/app_notifier.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 // Reading a group listing ("listNetworkGroups") into AppState: the hubs, the device list built
 // from them, the network's data and the user's role.
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "models/json.h"
 
 #include <QString>

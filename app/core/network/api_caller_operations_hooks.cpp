@@ -1,6 +1,6 @@
 #include "core/network/api_caller_operations_hooks.h"
 
-#include "core/helpers/identity_hooks.h"
+#include "core/security/identity_hooks.h"
 #include "core/network/api_caller.h"
 
 namespace zelvo {

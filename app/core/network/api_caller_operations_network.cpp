@@ -1,8 +1,8 @@
 // Backend operations on the network: its hubs and devices, and its creation.
 #include "core/network/api_caller.h"
 
-#include "core/helpers/app_state.h"
-#include "core/helpers/setup_request.h"
+#include "core/state/app_state.h"
+#include "core/network/setup_request.h"
 #include "core/network/api_caller_operations_support.h"
 #include "core/network/api_caller_operations_group_listing.h"
 #include "models/json_fields.h"

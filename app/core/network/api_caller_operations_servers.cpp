@@ -1,10 +1,10 @@
 // Backend operations of the private VPN server: the regions and the start.
 #include "core/network/api_caller.h"
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "core/network/api_caller_operations_support.h"
 #include "models/json_fields.h"
-#include "core/utils/crypto_device.h"
+#include "core/security/crypto_device.h"
 
 using namespace zelvo::operations;
 

@@ -1,6 +1,6 @@
 #include "core/network/api_caller_operations_support.h"
 
-#include "core/helpers/app_state.h"
+#include "core/state/app_state.h"
 #include "core/network/api_caller.h"
 
 Q_LOGGING_CATEGORY(lcOperations, "zelvo.operations")

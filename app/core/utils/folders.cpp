@@ -1,7 +1,7 @@
 #include "core/utils/folders.h"
 
-#include "core/utils/file_logger.h"
-#include "core/utils/user_folder.h"
+#include "core/events/file_logger.h"
+#include "core/base/user_folder.h"
 
 #include <QDir>
 #include <QFileInfo>

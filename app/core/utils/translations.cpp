@@ -1,6 +1,6 @@
 #include "core/utils/translations.h"
 
-#include "core/utils/file_logger.h"
+#include "core/events/file_logger.h"
 #include "core/utils/folders.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // The splash: the maker's mark, then its logo fading in from 1.5 s; at 3.5 s it hands over to
 // the start screen. Shown once per process, as the root's first page.
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 #include "shell/screen_state.h"
 
 #include <QUrl>

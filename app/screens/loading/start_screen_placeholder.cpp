@@ -1,6 +1,6 @@
 #include "screens/loading/start_screen_placeholder.h"
 
-#include "core/utils/scheduler.h"
+#include "core/base/scheduler.h"
 #include "screens/main_page/network_container_screen.h"
 #include "shell/app_contexts.h"
 #include "shell/navigator.h"

@@ -1,8 +1,8 @@
 #include "screens/main_page/network_container_screen.h"
 
-#include "core/helpers/app_state.h"
-#include "core/network/app_notification_center.h"
-#include "core/network/notification_manager.h"
+#include "core/state/app_state.h"
+#include "core/events/app_notification_center.h"
+#include "core/events/notification_manager.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/main_page/tab_preferences.h"
 #include "shell/app_contexts.h"

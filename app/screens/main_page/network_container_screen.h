@@ -2,7 +2,7 @@
 // The main screen once a network exists: the home, VPN and settings tabs side by side, all
 // three kept alive, and the one place that says which tab is current.
 
-#include "core/helpers/idle_manager.h"
+#include "core/events/idle_manager.h"
 #include "models/enums.h"
 #include "shell/screen_state.h"
 

@@ -1,6 +1,6 @@
 #include "screens/main_page/tab_preferences.h"
 
-#include "core/helpers/stored_preferences.h"
+#include "core/security/stored_preferences.h"
 
 namespace {
 

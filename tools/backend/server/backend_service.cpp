@@ -1,8 +1,8 @@
 #include "server/backend_service.h"
 
-#include "core/utils/crypto.h"
-#include "core/utils/crypto_envelope.h"
-#include "core/utils/encoding.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
+#include "core/crypto/encoding.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "server/server_keys.h"
 
-#include "core/utils/crypto.h"
+#include "core/crypto/crypto.h"
 #include "models/json.h"
 
 #include <QString>

@@ -1,0 +1,255 @@
+#include "core/crypto/crypto.h"
+
+#include <QString>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+namespace zelvo::crypto {
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
+};
+struct PkeyCtxFree {
+    void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX *p) const { EVP_MD_CTX_free(p); }
+};
+struct CipherCtxFree {
+    void operator()(EVP_CIPHER_CTX *p) const { EVP_CIPHER_CTX_free(p); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+const unsigned char *bytes(const QByteArray &a)
+{
+    return reinterpret_cast<const unsigned char *>(a.constData());
+}
+
+unsigned char *bytes(QByteArray &a) { return reinterpret_cast<unsigned char *>(a.data()); }
+
+Pkey privateKey(int type, const QByteArray &raw)
+{
+    if (raw.size() != kKeySize)
+        return nullptr;
+    return Pkey(EVP_PKEY_new_raw_private_key(type, nullptr, bytes(raw), raw.size()));
+}
+
+Pkey publicKey(int type, const QByteArray &raw)
+{
+    if (raw.size() != kKeySize)
+        return nullptr;
+    return Pkey(EVP_PKEY_new_raw_public_key(type, nullptr, bytes(raw), raw.size()));
+}
+
+QByteArray rawPublicKey(EVP_PKEY *key)
+{
+    if (!key)
+        return {};
+    QByteArray out(kKeySize, Qt::Uninitialized);
+    size_t len = out.size();
+    if (EVP_PKEY_get_raw_public_key(key, bytes(out), &len) != 1 || len != size_t(kKeySize))
+        return {};
+    return out;
+}
+
+const EVP_CIPHER *cbcCipher(qsizetype keySize)
+{
+    switch (keySize) {
+    case 16:
+        return EVP_aes_128_cbc();
+    case 24:
+        return EVP_aes_192_cbc();
+    case 32:
+        return EVP_aes_256_cbc();
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<QByteArray> aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv,
+                                 const QByteArray &input)
+{
+    const EVP_CIPHER *cipher = cbcCipher(key.size());
+    if (!cipher || iv.size() != kAesBlockSize)
+        return std::nullopt;
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
+        return std::nullopt;
+    QByteArray out(input.size() + kAesBlockSize, Qt::Uninitialized);
+    int written = 0;
+    int last = 0;
+    if (EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
+        return std::nullopt;
+    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1)
+        return std::nullopt;
+    out.resize(written + last);
+    return out;
+}
+
+} // namespace
+
+QByteArray randomBytes(int count)
+{
+    if (count < 0)
+        return {};
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(bytes(out), count) != 1)
+        return {};
+    return out;
+}
+
+std::optional<int> uniformIndex(int bound)
+{
+    auto one = uniformIndices(bound, 1);
+    if (!one)
+        return std::nullopt;
+    return one->front();
+}
+
+std::optional<std::vector<int>> uniformIndices(int bound, int count)
+{
+    if (bound < 1 || bound > 256 || count < 0)
+        return std::nullopt;
+    // Bytes at or above the largest multiple of `bound` are drawn again.
+    const int limit = 256 - (256 % bound);
+    std::vector<int> out;
+    out.reserve(size_t(count));
+    while (int(out.size()) < count) {
+        const int missing = count - int(out.size());
+        const QByteArray b = randomBytes(missing + missing / 4 + 16);
+        if (b.isEmpty())
+            return std::nullopt;
+        for (char c : b) {
+            const int v = static_cast<unsigned char>(c);
+            if (v < limit && int(out.size()) < count)
+                out.push_back(v % bound);
+        }
+    }
+    return out;
+}
+
+QByteArray sha256(const QByteArray &data)
+{
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.constData(), data.size(), bytes(out), &len, EVP_sha256(), nullptr) != 1 || len != 32)
+        return {};
+    return out;
+}
+
+QByteArray clampX25519(const QByteArray &scalar)
+{
+    if (scalar.size() != kKeySize)
+        return {};
+    QByteArray out = scalar;
+    out[0] = char(static_cast<unsigned char>(out[0]) & 0xF8);
+    out[31] = char((static_cast<unsigned char>(out[31]) & 0x7F) | 0x40);
+    return out;
+}
+
+QByteArray x25519PublicKey(const QByteArray &privateKeyBytes)
+{
+    const Pkey key = privateKey(EVP_PKEY_X25519, privateKeyBytes);
+    return rawPublicKey(key.get());
+}
+
+QByteArray x25519SharedSecret(const QByteArray &privateKeyBytes, const QByteArray &peerPublicKey)
+{
+    const Pkey own = privateKey(EVP_PKEY_X25519, privateKeyBytes);
+    const Pkey peer = publicKey(EVP_PKEY_X25519, peerPublicKey);
+    if (!own || !peer)
+        return {};
+    PkeyCtx ctx(EVP_PKEY_CTX_new(own.get(), nullptr));
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1)
+        return {};
+    QByteArray out(kKeySize, Qt::Uninitialized);
+    size_t len = out.size();
+    // OpenSSL refuses an all-zero secret here.
+    if (EVP_PKEY_derive(ctx.get(), bytes(out), &len) != 1 || len != size_t(kKeySize))
+        return {};
+    return out;
+}
+
+QByteArray ed25519PublicKey(const QByteArray &seed)
+{
+    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
+    return rawPublicKey(key.get());
+}
+
+QByteArray ed25519Sign(const QByteArray &seed, const QByteArray &message)
+{
+    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
+    MdCtx ctx(EVP_MD_CTX_new());
+    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return {};
+    QByteArray out(kSignatureSize, Qt::Uninitialized);
+    size_t len = out.size();
+    if (EVP_DigestSign(ctx.get(), bytes(out), &len, bytes(message), message.size()) != 1
+        || len != size_t(kSignatureSize))
+        return {};
+    return out;
+}
+
+bool ed25519Verify(const QByteArray &publicKeyBytes, const QByteArray &message, const QByteArray &signature)
+{
+    if (signature.size() != kSignatureSize)
+        return false;
+    const Pkey key = publicKey(EVP_PKEY_ED25519, publicKeyBytes);
+    MdCtx ctx(EVP_MD_CTX_new());
+    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), bytes(signature), signature.size(), bytes(message), message.size()) == 1;
+}
+
+std::optional<QByteArray> aesCbcEncrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &plain)
+{
+    return aesCbc(true, key, iv, plain);
+}
+
+std::optional<QByteArray> aesCbcDecrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
+{
+    if (cipher.isEmpty() || cipher.size() % kAesBlockSize != 0)
+        return std::nullopt;
+    return aesCbc(false, key, iv, cipher);
+}
+
+std::optional<QByteArray> fromBase64(const QByteArray &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype padding = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                           || c == '+' || c == '/';
+        if (c == '=') {
+            ++padding;
+            if (i < text.size() - 2)
+                return std::nullopt;
+        } else if (!alpha || padding > 0) {
+            return std::nullopt;
+        }
+    }
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+QByteArray keyFromBase64(const QString &text)
+{
+    const auto decoded = fromBase64(text.toLatin1());
+    if (!decoded || decoded->size() != kKeySize)
+        return {};
+    return *decoded;
+}
+
+} // namespace zelvo::crypto

@@ -1,0 +1,181 @@
+#include "core/crypto/crypto_envelope.h"
+
+#include "core/base/settings.h"
+#include "core/crypto/base58.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_utils.h"
+#include "core/crypto/encoding.h"
+
+namespace zelvo::envelope {
+
+namespace {
+
+constexpr int kRequestKeyLength = 32;
+
+std::optional<std::string> dump(const Json &value)
+{
+    try {
+        return value.dump();
+    } catch (const Json::exception &) {
+        return std::nullopt; // a text that is not UTF-8
+    }
+}
+
+QString fromStd(const std::string &s) { return QString::fromStdString(s); }
+
+const Json *textMember(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return nullptr;
+    return &*it;
+}
+
+} // namespace
+
+std::optional<QString> requestKey(const QByteArray &ownPrivateKey, const QByteArray &peerPublicKey)
+{
+    const QByteArray secret = crypto::x25519SharedSecret(ownPrivateKey, peerPublicKey);
+    if (secret.isEmpty())
+        return std::nullopt;
+    QString key = base58Encode(secret.toBase64());
+    if (key.size() < kRequestKeyLength)
+        key = key.leftJustified(kRequestKeyLength, QLatin1Char('0'));
+    return key.left(kRequestKeyLength);
+}
+
+std::optional<Json> signMap(const Json &map, const QByteArray &signingSeed)
+{
+    const auto text = dump(map);
+    if (!text)
+        return std::nullopt;
+    const QString data = Utils::base64EncodeString(fromStd(*text));
+    const QString dataHash = Utils::hashText(data);
+    const QByteArray signature = crypto::ed25519Sign(signingSeed, dataHash.toUtf8());
+    if (signature.isEmpty())
+        return std::nullopt;
+    Json signedObject = Json::object();
+    signedObject["data"] = data.toStdString();
+    signedObject["dataHash"] = dataHash.toStdString();
+    signedObject["signature"] = signature.toBase64().toStdString();
+    return signedObject;
+}
+
+Verification verify(const QString &data, const QString &dataHash, const QString &signature,
+                    const QByteArray &signerPublicKey)
+{
+    if (dataHash != Utils::hashText(data))
+        return Verification::hashMismatch;
+    const auto signatureBytes = crypto::fromBase64(signature.toLatin1());
+    if (!signatureBytes || signatureBytes->size() != crypto::kSignatureSize)
+        return Verification::badSignature;
+    if (!crypto::ed25519Verify(signerPublicKey, dataHash.toUtf8(), *signatureBytes))
+        return Verification::badSignature;
+    return Verification::valid;
+}
+
+std::optional<FreshEncryption> encryptWithFreshPassword(const QString &text)
+{
+    const QString password = Utils::generateRandomCode(Utils::kPasswordLength);
+    if (password.isEmpty())
+        return std::nullopt;
+    const auto payload = Utils::aesEncryptText(text, password);
+    if (!payload)
+        return std::nullopt;
+    return FreshEncryption{password, *payload};
+}
+
+std::optional<Json> seal(const Json &map, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
+                         const QByteArray &peerPublicKey)
+{
+    const auto key = requestKey(ownPrivateKey, peerPublicKey);
+    if (!key)
+        return std::nullopt;
+    const auto signedObject = signMap(map, signingSeed);
+    if (!signedObject)
+        return std::nullopt;
+    const auto encrypted = encryptWithFreshPassword(fromStd(signedObject->dump()));
+    if (!encrypted)
+        return std::nullopt;
+    const auto sealedPassword = Utils::aesEncryptText(encrypted->password, *key);
+    if (!sealedPassword)
+        return std::nullopt;
+    Json envelope = Json::object();
+    envelope["password"] = sealedPassword->toStdString();
+    envelope["payload"] = encrypted->payload.toStdString();
+    return envelope;
+}
+
+OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QByteArray &peerPublicKey,
+                const QByteArray &signerPublicKey)
+{
+    if (!envelope.is_object())
+        return OpenResult::failure(QStringLiteral("the envelope is not an object"));
+    const Json *password = textMember(envelope, "password");
+    const Json *payload = textMember(envelope, "payload");
+    if (!password || !payload)
+        return OpenResult::failure(QStringLiteral("the envelope lacks its password or payload"));
+    return open(fromStd(password->get<std::string>()), fromStd(payload->get<std::string>()), ownPrivateKey,
+                peerPublicKey, signerPublicKey);
+}
+
+OpenResult open(const QString &sealedPassword, const QString &payload, const QByteArray &ownPrivateKey,
+                const QByteArray &peerPublicKey, const QByteArray &signerPublicKey)
+{
+    const auto key = requestKey(ownPrivateKey, peerPublicKey);
+    if (!key)
+        return OpenResult::none(QStringLiteral("no request key"));
+    const auto password = Utils::aesDecryptText(sealedPassword, *key);
+    if (!password)
+        return OpenResult::none(QStringLiteral("the password does not decrypt"));
+    const auto text = Utils::aesDecryptText(payload, *password);
+    if (!text)
+        return OpenResult::none(QStringLiteral("the payload does not decrypt"));
+
+    Json signedObject = Json::parse(text->toStdString(), nullptr, false);
+    // The other side may send the signed object as a JSON text holding it.
+    if (signedObject.is_string())
+        signedObject = Json::parse(signedObject.get<std::string>(), nullptr, false);
+    if (signedObject.is_discarded())
+        return OpenResult::failure(QStringLiteral("the payload is not JSON"));
+
+    if (!signedObject.is_object())
+        return OpenResult::none(QStringLiteral("the payload is not a signed object"));
+    for (const char *k : {"data", "dataHash", "signature"}) {
+        const auto it = signedObject.find(k);
+        if (it == signedObject.end() || it->is_null())
+            return OpenResult::none(QStringLiteral("the signed object lacks \"%1\"").arg(QLatin1String(k)));
+        if (!it->is_string())
+            return OpenResult::failure(QStringLiteral("\"%1\" of the signed object is not a text").arg(QLatin1String(k)));
+    }
+    const QString data = fromStd(signedObject["data"].get<std::string>());
+    switch (verify(data, fromStd(signedObject["dataHash"].get<std::string>()),
+                   fromStd(signedObject["signature"].get<std::string>()), signerPublicKey)) {
+    case Verification::hashMismatch:
+        return OpenResult::none(QStringLiteral("the data hash differs"));
+    case Verification::badSignature:
+        return OpenResult::failure(QStringLiteral("the signature does not verify"));
+    case Verification::valid:
+        break;
+    }
+
+    const auto mapText = Utils::base64DecodeString(data);
+    if (!mapText)
+        return OpenResult::failure(QStringLiteral("the data is not base64 of UTF-8"));
+    Json map = Json::parse(mapText->toStdString(), nullptr, false);
+    if (map.is_discarded() || !map.is_object())
+        return OpenResult::failure(QStringLiteral("the data is not a JSON object"));
+    return OpenResult::ofMap(std::move(map));
+}
+
+} // namespace zelvo::envelope
+
+namespace Utils {
+
+std::optional<QString> getSharedKeyFromCurve(const QString &privateKey)
+{
+    return zelvo::envelope::requestKey(zelvo::crypto::keyFromBase64(privateKey),
+                                       zelvo::crypto::keyFromBase64(zelvo::settings().serverX25519PublicKey));
+}
+
+} // namespace Utils

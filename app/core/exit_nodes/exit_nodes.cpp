@@ -1,0 +1,339 @@
+#include "core/exit_nodes/exit_nodes.h"
+
+#include "core/state/app_state.h"
+#include "core/reachability/reachability.h"
+#include "core/tunnels/vpn_manager.h"
+#include "core/tunnels/wg_config_text.h"
+#include "core/network/api_caller.h"
+#include "core/events/app_notification_center.h"
+#include "core/events/file_logger.h"
+#include "core/base/scheduler.h"
+
+#include <QStringList>
+
+namespace Utils {
+
+int exitNodeFetchFailures = 0;
+
+namespace {
+
+WgConfigModelPtr localConfig()
+{
+    const auto &network = AppState::userCurrentNetwork;
+    if (!network || !network->networkSetupResponse)
+        return nullptr;
+    return network->networkSetupResponse->wgConfig;
+}
+
+// This device's id in the reconciliation: the stored network's.
+std::optional<QString> networkDeviceID()
+{
+    const auto &network = AppState::userCurrentNetwork;
+    if (!network || !network->deviceID || network->deviceID->isEmpty())
+        return std::nullopt;
+    return network->deviceID;
+}
+
+// This device's id in the exit-node lookups: the setup response's.
+std::optional<QString> setupDeviceID()
+{
+    const auto &network = AppState::userCurrentNetwork;
+    if (!network || !network->networkSetupResponse || network->networkSetupResponse->deviceID.isEmpty())
+        return std::nullopt;
+    return network->networkSetupResponse->deviceID;
+}
+
+bool canLookUp() { return AppState::userCurrentNetwork && AppState::userCurrentNetwork->networkSetupResponse && AppState::userID; }
+
+QList<DevicePtr> devices()
+{
+    return AppState::userDevices ? AppState::userDevices->devices : QList<DevicePtr>();
+}
+
+// The first device of the list that fits; null when none does.
+template <typename Fits>
+DevicePtr findDevice(Fits fits)
+{
+    for (const auto &device : devices()) {
+        if (device && fits(*device))
+            return device;
+    }
+    return nullptr;
+}
+
+bool serves(const Device &device, const QString &deviceID)
+{
+    return device.exitNode && device.exitNode->isInUse && device.exitNode->peers
+           && device.exitNode->peers->contains(deviceID);
+}
+
+// Drops the peers that route everything; whether there were any.
+bool dropExitPeers(WgConfigModel &config)
+{
+    return config.peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); }) > 0;
+}
+
+void postSyncAll() { AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll)); }
+
+// The peer through which all traffic leaves via the exit node.
+WgPeerModelPtr exitPeerFor(const Device &exitNode)
+{
+    auto peer = std::make_shared<WgPeerModel>();
+    peer->publicKey = exitNode.wgPubKey.value_or(QString());
+    const auto &part = exitNode.exitNode;
+    if (part && part->publicIp && !part->publicIp->isEmpty() && part->listenPort && !part->listenPort->isEmpty())
+        peer->endpoint = zelvo::wgtext::joinEndpoint(*part->publicIp, *part->listenPort);
+    peer->allowedIPs = QString::fromLatin1(kExitNodeAllowedIPs);
+    return peer;
+}
+
+} // namespace
+
+QString normalizeCsv(const QString &text)
+{
+    QStringList parts;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts << trimmed;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QString peerKey(const WgPeerModel &peer)
+{
+    return peer.publicKey + QLatin1Char('|') + peer.allowedIPs + QLatin1Char('|')
+           + (peer.endpoint ? *peer.endpoint : QStringLiteral("null"));
+}
+
+QString peersSignature(const QList<WgPeerModelPtr> &peers)
+{
+    QStringList keys;
+    for (const auto &peer : peers)
+        keys << (peer ? peerKey(*peer) : QStringLiteral("null"));
+    return keys.join(QStringLiteral("||"));
+}
+
+bool isExitPeer(const WgPeerModel &peer) { return peer.allowedIPs.contains(QStringLiteral("0.0.0.0/0")); }
+
+QCoro::Task<> checkToUpdateWGConfig()
+{
+    const WgConfigModelPtr local = localConfig();
+    const std::optional<QString> thisID = networkDeviceID();
+    if (!local || !thisID) {
+        co_await stopAllTunnels();
+        co_return;
+    }
+    const DevicePtr record = findDevice([&](const Device &device) { return device.deviceID == *thisID; });
+    if (!record) {
+        co_await hardStopExitNode(true);
+        co_return;
+    }
+    const WgConfigModelPtr backend = record->wgConfig;
+    if (!backend || backend->peers.isEmpty())
+        co_return;
+
+    if (!local->interface)
+        local->interface = std::make_shared<WgInterfaceModel>();
+    const QString backendAddress = backend->interface ? backend->interface->address : QString();
+    const QString normalizedAddress = normalizeCsv(backendAddress);
+    const bool addressChanged = !normalizedAddress.isEmpty() && normalizedAddress != normalizeCsv(local->interface->address);
+    const qint64 backendPort = backend->interface ? backend->interface->listenPort : 0;
+    const bool portChanged = backendPort >= 1 && backendPort != local->interface->listenPort;
+
+    QList<WgPeerModelPtr> meshPeers;
+    WgPeerModelPtr exitPeer;
+    for (const auto &peer : local->peers) {
+        if (!peer)
+            continue;
+        if (!isExitPeer(*peer))
+            meshPeers << peer;
+        else if (!exitPeer)
+            exitPeer = peer;
+    }
+    const bool peersChanged = peersSignature(backend->peers) != peersSignature(meshPeers);
+    if (!peersChanged && !addressChanged && !portChanged)
+        co_return;
+
+    // Copies: the local configuration never edits the device list's records.
+    QList<WgPeerModelPtr> peers;
+    for (const auto &peer : backend->peers) {
+        if (peer)
+            peers << std::make_shared<WgPeerModel>(*peer);
+    }
+    if (exitPeer)
+        peers << exitPeer;
+    local->peers = peers;
+    if (addressChanged)
+        local->interface->address = backendAddress;
+    if (portChanged)
+        local->interface->listenPort = backendPort;
+
+    co_await stopTunnel();
+    co_await zelvo::sleep(1000);
+    co_await startTunnelWithConfig(local);
+}
+
+QCoro::Task<> updateToShowUsingExitNode()
+{
+    co_await checkToUpdateWGConfig();
+    const DevicePtr exitNode = co_await getDeviceThisDeviceIsUsingAsExitNode();
+    const WgConfigModelPtr local = localConfig();
+
+    if (!exitNode || !local) {
+        if (local && dropExitPeers(*local)) {
+            co_await stopAllTunnels();
+            co_await startTunnelWithConfig(local);
+        }
+        const auto network = AppState::userCurrentNetwork;
+        if (!network || !network->deviceIDExitNode)
+            co_return;
+        network->deviceIDExitNode.reset();
+        postSyncAll();
+        co_return;
+    }
+
+    const std::optional<QString> key = exitNode->wgPubKey;
+    const ExitNodePtr part = exitNode->exitNode;
+    const std::optional<QString> ip = part && part->publicIp && !part->publicIp->isEmpty() ? part->publicIp : std::nullopt;
+    bool alreadyPeer = false;
+    for (const auto &peer : local->peers)
+        alreadyPeer = alreadyPeer || (peer && key && peer->publicKey == *key);
+    if (key && part && part->isInUse && !alreadyPeer) {
+        local->peers << exitPeerFor(*exitNode);
+        if (!local->interface)
+            local->interface = std::make_shared<WgInterfaceModel>();
+        local->interface->dns = QString::fromLatin1(kExitNodeDns);
+        co_await stopAllTunnels();
+        if (ip)
+            co_await callPing(*ip);
+        co_await startTunnelWithConfig(local);
+        co_await zelvo::sleep(7000);
+    }
+
+    if (!ip) {
+        co_await stopAllTunnels();
+    } else {
+        co_await callPing(*ip);
+        std::optional<QString> publicIp = co_await ApiCaller::shared().getDevicePublicIP();
+        for (int reread = 0; reread < 5 && publicIp != ip; ++reread) {
+            publicIp = co_await ApiCaller::shared().getDevicePublicIP();
+            co_await zelvo::sleep(2000);
+            postSyncAll();
+        }
+        if (publicIp != ip) {
+            co_await stopTunnel();
+            co_await zelvo::sleep(1000);
+            co_await startTunnelWithConfig(local);
+        }
+    }
+    if (const auto network = AppState::userCurrentNetwork)
+        network->deviceIDExitNode = exitNode->deviceID;
+    postSyncAll();
+}
+
+QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QString> deviceIDtoCheck)
+{
+    const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
+    if (!canLookUp() || !id)
+        co_return DevicePtr();
+
+    bool reachable = false;
+    try {
+        reachable = co_await pingApple();
+        if (reachable) {
+            exitNodeFetchFailures = 0;
+            co_await ApiCaller::shared().listGroups();
+        }
+    } catch (const std::exception &e) {
+        debugLog(QStringLiteral("Exit-node lookup failed: ") + QString::fromUtf8(e.what()));
+        reachable = false;
+    }
+    if (!reachable) {
+        if (++exitNodeFetchFailures > 7) {
+            exitNodeFetchFailures = 0;
+            co_await hardStopExitNode(true);
+        }
+        co_return DevicePtr();
+    }
+
+    co_return findDevice([&](const Device &device) { return serves(device, *id); });
+}
+
+QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
+{
+    // Only exit peers go: the mesh peers must survive every round.
+    const auto dropLocalExitPeers = [] {
+        if (const WgConfigModelPtr local = localConfig())
+            dropExitPeers(*local);
+    };
+
+    co_await stopAllTunnels();
+    const auto network = AppState::userCurrentNetwork;
+    std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
+    if (localConfig()) {
+        dropLocalExitPeers();
+        if (const auto list = AppState::userDevices) {
+            for (qsizetype i = 0; i < list->devices.size(); ++i) {
+                const auto &device = list->devices[i];
+                if (device && device->exitNode && device->exitNode->isInUse) {
+                    exitNodeID = device->deviceID;
+                    list->devices.removeAt(i);
+                    break;
+                }
+            }
+        }
+    }
+    if (!exitNodeID)
+        co_return true;
+
+    // The exit node is chosen once: its device has left the list, so walking it again would pick
+    // another exit node or none. The rounds waiting for the internet only stop the tunnels again.
+    for (int attempt = 1; !co_await pingApple(); ++attempt) {
+        if (attempt >= kHardStopAttempts) {
+            debugLog(QStringLiteral("Hard stop of the exit node given up: no internet"));
+            co_return false;
+        }
+        co_await zelvo::sleep(500);
+        co_await stopAllTunnels();
+        dropLocalExitPeers();
+    }
+    if (!co_await ApiCaller::shared().stopExitNode(*exitNodeID))
+        co_return false;
+    if (!doNotUpdateExitNode) {
+        co_await ApiCaller::shared().listGroups();
+        co_await updateToShowUsingExitNode();
+    }
+    co_return true;
+}
+
+bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck)
+{
+    const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
+    if (!canLookUp() || !id)
+        return false;
+    return findDevice([&](const Device &device) {
+               return device.exitNode && device.exitNode->peers && device.exitNode->peers->contains(*id);
+           })
+           != nullptr;
+}
+
+bool networkHasExitNode()
+{
+    if (!AppState::userCurrentNetwork || !AppState::userCurrentNetwork->networkSetupResponse)
+        return false;
+    return findDevice([](const Device &device) { return device.exitNode != nullptr; }) != nullptr;
+}
+
+QCoro::Task<DevicePtr> getVPNDevice()
+{
+    if (!canLookUp())
+        co_return DevicePtr();
+    const auto isVPN = [](const Device &device) { return device.isVPN; };
+    if (const DevicePtr known = findDevice(isVPN))
+        co_return known;
+    co_await ApiCaller::shared().listGroups();
+    co_return findDevice(isVPN);
+}
+
+} // namespace Utils

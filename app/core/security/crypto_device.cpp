@@ -1,0 +1,157 @@
+#include "core/security/crypto_device.h"
+
+#include "core/state/app_state.h"
+#include "core/security/identity.h"
+#include "core/security/secure_store.h"
+#include "core/base/settings.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_utils.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDeviceCrypto, "zelvo.crypto")
+
+namespace zelvo {
+
+CurveKeyModelPtr curveKeysFromSeed(const QByteArray &seed)
+{
+    const QByteArray privateKey = crypto::clampX25519(seed);
+    // X25519 clamps the scalar itself: the seed and the clamped key have the same public key.
+    const QByteArray wgPublic = crypto::x25519PublicKey(seed);
+    const QByteArray edPublic = crypto::ed25519PublicKey(privateKey);
+    if (privateKey.isEmpty() || wgPublic.isEmpty() || edPublic.isEmpty())
+        return nullptr;
+    auto keys = std::make_shared<CurveKeyModel>();
+    keys->privateKey = QString::fromLatin1(privateKey.toBase64());
+    keys->wgPubKey = QString::fromLatin1(wgPublic.toBase64());
+    keys->edPubKey = QString::fromLatin1(edPublic.toBase64());
+    return keys;
+}
+
+} // namespace zelvo
+
+namespace Utils {
+
+namespace {
+
+// The device's private key bytes, or empty when there is no usable key pair.
+QByteArray devicePrivateKey()
+{
+    try {
+        if (const auto keys = getUserCurveKeys())
+            return zelvo::crypto::keyFromBase64(keys->privateKey);
+    } catch (const std::exception &e) {
+        qCWarning(lcDeviceCrypto) << "The device key pair cannot be read:" << e.what();
+    }
+    return {};
+}
+
+EncryptedObjectPtr clearPasswordObject(const QString &text)
+{
+    const auto encrypted = zelvo::envelope::encryptWithFreshPassword(text);
+    if (!encrypted)
+        return nullptr;
+    auto object = std::make_shared<EncryptedObject>();
+    object->password = encrypted->password;
+    object->payload = encrypted->payload;
+    return object;
+}
+
+} // namespace
+
+CurveKeyModelPtr generateUserCurveKeys()
+{
+    const QByteArray seed = zelvo::crypto::randomBytes(zelvo::crypto::kKeySize);
+    if (seed.isEmpty())
+        return nullptr;
+    return zelvo::curveKeysFromSeed(seed);
+}
+
+QString signDataWithEd25519(const QString &text)
+{
+    const QByteArray seed = devicePrivateKey();
+    if (seed.isEmpty())
+        return {};
+    return QString::fromLatin1(zelvo::crypto::ed25519Sign(seed, text.toUtf8()).toBase64());
+}
+
+SignedZelvoObjectPtr generateAndSignZelvoObject(const Json &map)
+{
+    const QByteArray seed = devicePrivateKey();
+    if (seed.isEmpty())
+        return nullptr;
+    const auto signedObject = zelvo::envelope::signMap(map, seed);
+    if (!signedObject)
+        return nullptr;
+    return SignedZelvoObject::fromJson(*signedObject);
+}
+
+bool verifySignedZelvoObject(const SignedZelvoObject &object)
+{
+    return zelvo::envelope::verify(object.data, object.dataHash, object.signature,
+                                   zelvo::crypto::keyFromBase64(zelvo::settings().serverEd25519PublicKey))
+           == zelvo::envelope::Verification::valid;
+}
+
+EncryptedObjectPtr generateAESEncryptedOnTheFly(const SignedZelvoObject &object)
+{
+    return clearPasswordObject(QString::fromStdString(object.toJson().dump()));
+}
+
+EncryptedObjectPtr generateAESEncryptedFromMapOnTheFly(const Json &map)
+{
+    try {
+        return clearPasswordObject(QString::fromStdString(map.dump()));
+    } catch (const Json::exception &) {
+        return nullptr;
+    }
+}
+
+EncryptedObjectPtr createEncryptedObjectFromMap(const Json &map)
+{
+    const QByteArray privateKey = devicePrivateKey();
+    if (privateKey.isEmpty())
+        return nullptr;
+    const auto sealed = zelvo::envelope::seal(map, privateKey, privateKey,
+                                              zelvo::crypto::keyFromBase64(zelvo::settings().serverX25519PublicKey));
+    if (!sealed)
+        return nullptr;
+    return EncryptedObject::fromJson(*sealed);
+}
+
+EncryptedObjectPtr encryptMapUsingTheServerKeyObject(const Json &map) { return createEncryptedObjectFromMap(map); }
+
+zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)
+{
+    CurveKeyModelPtr keys;
+    try {
+        keys = getUserCurveKeys();
+    } catch (const std::exception &e) {
+        return zelvo::envelope::OpenResult::failure(QStringLiteral("the device key pair cannot be read: ")
+                                                    + QString::fromUtf8(e.what()));
+    }
+    if (!keys)
+        return zelvo::envelope::OpenResult::none(QStringLiteral("the device has no key pair"));
+    const auto &s = zelvo::settings();
+    return zelvo::envelope::open(envelope.password, envelope.payload, zelvo::crypto::keyFromBase64(keys->privateKey),
+                                 zelvo::crypto::keyFromBase64(s.serverX25519PublicKey),
+                                 zelvo::crypto::keyFromBase64(s.serverEd25519PublicKey));
+}
+
+QString getDeviceAESPassword()
+{
+    if (AppState::deviceAESPasswordCache)
+        return *AppState::deviceAESPasswordCache;
+    if (auto stored = getFromSecureStore(QStringLiteral("aesUserPassword"))) {
+        AppState::deviceAESPasswordCache = stored;
+        return *stored;
+    }
+    const QString password = generateRandomCode(kPasswordLength);
+    if (password.isEmpty())
+        return password;
+    if (saveToSecureStore(QStringLiteral("aesUserPassword"), password))
+        AppState::deviceAESPasswordCache = password;
+    return password;
+}
+
+} // namespace Utils

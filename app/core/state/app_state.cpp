@@ -1,0 +1,68 @@
+#include "core/state/app_state.h"
+
+#include <algorithm>
+
+ZelvoNetworkModelPtr AppState::userCurrentNetwork;
+ZelvomeshRole AppState::userRole = ZelvomeshRole::owner;
+std::optional<QString> AppState::userID;
+std::shared_ptr<ZelvoNetworkMap> AppState::userNetworkMap = std::make_shared<ZelvoNetworkMap>();
+std::shared_ptr<CertsMap> AppState::userCertsMap = std::make_shared<CertsMap>();
+DeviceListPtr AppState::userDevices;
+std::shared_ptr<GroupList> AppState::allGroups = std::make_shared<GroupList>();
+NetworkDataModelPtr AppState::currentNetworkData;
+DevicePtr AppState::thisDevice;
+CurveKeyModelPtr AppState::curveKeysCache;
+std::optional<QString> AppState::deviceAESPasswordCache;
+std::optional<QString> AppState::userFullNameCache;
+std::shared_ptr<DeviceNamesMap> AppState::userSavedDeviceNamesMap =
+    std::make_shared<DeviceNamesMap>();
+std::shared_ptr<RegionList> AppState::allVMRegions = std::make_shared<RegionList>();
+double AppState::vpnStartElapsedSeconds = 0.01;
+qint64 AppState::vpnStartMessageIndex = 0;
+TabsEnum AppState::currentTab = TabsEnum::unknown;
+QList<NotificationModelPtr> AppState::userNotifications;
+QList<ZelvoCertificatePtr> AppState::allCerts;
+QSet<QString> AppState::dismissedWarningIds;
+qint64 AppState::lastFailedProxyIndex = -1;
+
+void AppState::setUserCurrentNetwork(ZelvoNetworkModelPtr network)
+{
+    userCurrentNetwork = std::move(network);
+    userRole = ZelvomeshRole::device;
+    if (!userCurrentNetwork || !userCurrentNetwork->networkSetupResponse)
+        return;
+    // The signature is checked elsewhere; the role only decides what the screens offer.
+    if (auto certificate = userCurrentNetwork->networkSetupResponse->zelvoCertificate())
+        userRole = certificate->role;
+}
+
+qint64 AppState::userNotificationsBadgeCount()
+{
+    return std::count_if(userNotifications.cbegin(), userNotifications.cend(),
+                         [](const NotificationModelPtr &n) {
+                             return n && n->status == NotificationStatus::unread;
+                         });
+}
+
+void AppState::resetAllFields()
+{
+    thisDevice.reset();
+    deviceAESPasswordCache.reset();
+    curveKeysCache.reset();
+    userDevices.reset();
+    userCurrentNetwork.reset();
+    userNetworkMap->clear();
+    userNetworkMap = std::make_shared<ZelvoNetworkMap>();
+    userCertsMap->clear();
+    userCertsMap = std::make_shared<CertsMap>();
+    allGroups->clear();
+    allGroups = std::make_shared<GroupList>();
+    userFullNameCache.reset();
+    userRole = ZelvomeshRole::owner;
+    userSavedDeviceNamesMap = std::make_shared<DeviceNamesMap>();
+    allVMRegions = std::make_shared<RegionList>();
+    currentNetworkData.reset();
+    vpnStartElapsedSeconds = 0.01;
+    vpnStartMessageIndex = 0;
+    userID.reset();
+}

@@ -1,0 +1,379 @@
+#include "core/tunnels/vpn_manager.h"
+
+#include "core/state/app_state.h"
+#include "core/security/identity_hooks.h"
+#include "core/reachability/reachability.h"
+#include "core/base/settings.h"
+#include "core/tunnels/wg_config_text.h"
+#include "core/tunnels/windows_vpn_plugin.h"
+#include "core/utils/folders.h"
+#include "core/tunnels/vpn_debug_log.h"
+#include "tunnel_id.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <qcoro/qcoroprocess.h>
+
+#include <limits>
+#include <stdexcept>
+
+using zelvo::VpnDebugLog;
+
+namespace {
+
+const QString kFallback = QStringLiteral("WireGuard fallback: ");
+
+QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+std::optional<QString> currentNetworkID()
+{
+    const auto &network = AppState::userCurrentNetwork;
+    if (!network || !network->networkID)
+        return std::nullopt;
+    return network->networkID;
+}
+
+// The network id ends up in a file name and on the tool's command line: the runner's rule.
+bool isAcceptedID(const QString &id) { return zelvomesh::isAcceptedTunnelId(id.toUtf8().toStdString()); }
+
+QString tunnelName(const QString &id) { return QStringLiteral("zelvo_") + id; }
+
+engine::EncodableValue text(const std::optional<QString> &value)
+{
+    if (!value)
+        return {};
+    return value->toStdString();
+}
+
+engine::EncodableValue integer(qint64 value)
+{
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+        return std::int32_t(value);
+    return std::int64_t(value);
+}
+
+// The "startTunnel" arguments; throws when the configuration cannot go to the runner.
+engine::EncodableMap startArguments(const WgConfigModelPtr &config)
+{
+    if (!config)
+        throw std::runtime_error("no configuration");
+    if (const auto refused = zelvo::wgtext::refusal(*config))
+        throw std::runtime_error(refused->toStdString());
+    const auto &iface = *config->interface;
+    engine::EncodableMap interfaceMap{{"privateKey", text(iface.privateKey)},
+                                      {"address", text(iface.address)},
+                                      {"dns", text(iface.dns)},
+                                      {"listenPort", integer(iface.listenPort)}};
+    engine::EncodableList peers;
+    for (const auto &peer : config->peers) {
+        peers.push_back(engine::EncodableMap{{"publicKey", text(peer->publicKey)},
+                                             {"endpoint", text(peer->endpoint)},
+                                             {"allowedIPs", text(peer->allowedIPs)},
+                                             {"preSharedKey", text(peer->preSharedKey)}});
+    }
+    return engine::EncodableMap{{"networkId", currentNetworkID().value_or(QString()).toStdString()},
+                                {"config", config->toWgConfig().toStdString()},
+                                {"interface", std::move(interfaceMap)},
+                                {"peers", std::move(peers)}};
+}
+
+QCoro::Task<bool> defaultGatewayPing() { return Utils::pingProxy(); }
+
+} // namespace
+
+VpnManager &VpnManager::instance()
+{
+    static VpnManager *manager = new VpnManager();
+    return *manager;
+}
+
+void VpnManager::setUp(engine::BinaryMessenger &messenger)
+{
+    WindowsVpnPlugin::useMessenger(messenger);
+    WindowsVpnPlugin::initialize();
+    instance();
+    auto &hooks = zelvo::tunnelHooks();
+    hooks.stopTunnel = &Utils::stopTunnel;
+    hooks.stopAllTunnels = &Utils::stopAllTunnels;
+}
+
+VpnManager::VpnManager(Options options, QObject *parent)
+    : QObject(parent),
+      m_toolPath(options.wireGuardToolPath.isEmpty() ? defaultWireGuardToolPath() : options.wireGuardToolPath),
+      m_gatewayPing(options.gatewayPing ? std::move(options.gatewayPing) : defaultGatewayPing),
+      m_toolTimeoutMs(options.toolTimeoutMs > 0 ? options.toolTimeoutMs : zelvo::settings().wireGuardToolTimeoutMs)
+{
+    WindowsVpnPlugin::initialize();
+    VpnDebugLog::log(QStringLiteral("Windows VPN Plugin initialized"));
+}
+
+QString VpnManager::defaultWireGuardToolPath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/bin/wireguard.exe"));
+}
+
+QString VpnManager::configFolderPath()
+{
+    return Utils::appDataFolder() + QStringLiteral("/wg");
+}
+
+void VpnManager::setState(VpnManagerState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+QCoro::Task<bool> VpnManager::startTunnel(WgConfigModelPtr config)
+{
+    if (m_state == VpnManagerState::creatingTunnel)
+        co_return false;
+    QPointer<VpnManager> self(this);
+    setState(VpnManagerState::creatingTunnel);
+    if (co_await nativeStart(config)) {
+        if (self)
+            setState(VpnManagerState::connected);
+        co_return true;
+    }
+    VpnDebugLog::log(QStringLiteral("Native VPN failed, trying fallback executable"));
+    if (!self)
+        co_return false;
+    const bool started = co_await fallbackStart(config);
+    if (self)
+        setState(started ? VpnManagerState::connected : VpnManagerState::idle);
+    co_return started;
+}
+
+QCoro::Task<bool> VpnManager::nativeStart(WgConfigModelPtr config)
+{
+    VpnDebugLog::log(QStringLiteral("Starting native Windows VPN tunnel"));
+    engine::EncodableMap arguments;
+    try {
+        arguments = startArguments(config);
+    } catch (const std::exception &e) {
+        VpnDebugLog::log(QStringLiteral("Native Windows VPN error: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+    const bool started = co_await WindowsVpnPlugin::startTunnel(std::move(arguments));
+    VpnDebugLog::log(QStringLiteral("Native Windows VPN result: ") + boolText(started));
+    co_return started;
+}
+
+QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
+{
+    QPointer<VpnManager> self(this);
+    try {
+        const QString configText = config ? config->toWgConfig() : QString();
+        if (configText.isEmpty()) {
+            VpnDebugLog::log(kFallback + QStringLiteral("Config is empty"));
+            co_return false;
+        }
+        const QString folder = configFolderPath();
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("cannot create the folder " + folder.toStdString());
+        const std::optional<QString> id = currentNetworkID();
+        if (!id || id->isEmpty()) {
+            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available"));
+            co_return false;
+        }
+        if (!isAcceptedID(*id)) {
+            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
+            co_return false;
+        }
+        const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + tunnelName(*id) + QStringLiteral(".conf"));
+        {
+            QFile file(path);
+            // The file holds the private key: readable by this user only.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (file.write(configText.toUtf8()) < 0 || !file.flush())
+                throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        }
+        VpnDebugLog::log(kFallback + QStringLiteral("Config saved to ") + path);
+
+        if (!QFileInfo::exists(m_toolPath)) {
+            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
+            co_return false;
+        }
+
+        VpnDebugLog::log(kFallback + QStringLiteral("Removing existing service"));
+        const QStringList uninstallArguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
+        const ToolRun uninstall = co_await runTool(uninstallArguments);
+        if (!self)
+            co_return false;
+        if (uninstall.ran)
+            VpnDebugLog::log(kFallback + QStringLiteral("Uninstall result: ") + QString::number(uninstall.exitCode));
+        else
+            VpnDebugLog::log(kFallback + QStringLiteral("Uninstall warning: ") + uninstall.error);
+
+        VpnDebugLog::log(kFallback + QStringLiteral("Installing tunnel service"));
+        const QStringList installArguments{QStringLiteral("/installtunnelservice"), path};
+        const ToolRun install = co_await runTool(installArguments);
+        if (!self)
+            co_return false;
+        if (!succeeded(install, QStringLiteral("Failed to install tunnel service")))
+            co_return false;
+        VpnDebugLog::log(kFallback + QStringLiteral("Tunnel service installed successfully"));
+        co_return true;
+    } catch (const std::exception &e) {
+        VpnDebugLog::log(kFallback + QStringLiteral("Exception: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> VpnManager::stopTunnel(std::optional<QString> networkID)
+{
+    QPointer<VpnManager> self(this);
+    setState(VpnManagerState::disconnecting);
+    if (co_await nativeStop(networkID)) {
+        if (self)
+            setState(VpnManagerState::idle);
+        co_return true;
+    }
+    if (!self)
+        co_return false;
+    const bool stopped = co_await fallbackStop(networkID);
+    if (self)
+        setState(VpnManagerState::idle);
+    co_return stopped;
+}
+
+QCoro::Task<bool> VpnManager::nativeStop(std::optional<QString> networkID)
+{
+    VpnDebugLog::log(QStringLiteral("Stopping native Windows VPN tunnel"));
+    try {
+        const QString id = networkID ? *networkID : currentNetworkID().value_or(QString());
+        const bool stopped = co_await WindowsVpnPlugin::stopTunnel(id);
+        VpnDebugLog::log(QStringLiteral("Stop native Windows VPN result: ") + boolText(stopped));
+        co_return stopped;
+    } catch (const std::exception &e) {
+        VpnDebugLog::log(QStringLiteral("Stop native Windows VPN error: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
+{
+    QPointer<VpnManager> self(this);
+    try {
+        const std::optional<QString> id = networkID ? networkID : currentNetworkID();
+        if (!id) {
+            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available for stop"));
+            co_return false;
+        }
+        if (!isAcceptedID(*id)) {
+            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
+            co_return false;
+        }
+        if (!QFileInfo::exists(m_toolPath)) {
+            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
+            co_return false;
+        }
+        VpnDebugLog::log(kFallback + QStringLiteral("Stopping tunnel service ") + tunnelName(*id));
+        const QStringList arguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
+        const ToolRun run = co_await runTool(arguments);
+        if (!self)
+            co_return false;
+        if (!succeeded(run, QStringLiteral("Failed to stop tunnel service")))
+            co_return false;
+        VpnDebugLog::log(kFallback + QStringLiteral("Tunnel service stopped successfully"));
+        co_return true;
+    } catch (const std::exception &e) {
+        VpnDebugLog::log(kFallback + QStringLiteral("Exception during stop: ") + QString::fromUtf8(e.what()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> VpnManager::stopAllTunnels()
+{
+    QPointer<VpnManager> self(this);
+    const QStringList ids = AppState::userNetworkMap ? AppState::userNetworkMap->keys() : QStringList();
+    bool allStopped = true;
+    for (const QString &id : ids) {
+        const bool stopped = co_await nativeStop(id);
+        if (!self)
+            co_return true;
+        if (!stopped) {
+            allStopped = false;
+            break;
+        }
+    }
+    if (!allStopped) {
+        for (const QString &id : ids) {
+            co_await fallbackStop(id);
+            if (!self)
+                co_return true;
+        }
+    }
+    setState(VpnManagerState::idle);
+    co_return true;
+}
+
+QCoro::Task<bool> VpnManager::isConnected()
+{
+    QPointer<VpnManager> self(this);
+    const std::optional<bool> answer = co_await WindowsVpnPlugin::isConnected();
+    if (answer)
+        co_return *answer;
+    if (!self)
+        co_return false;
+    const auto ping = m_gatewayPing;
+    co_return co_await ping();
+}
+
+bool VpnManager::succeeded(const ToolRun &run, const QString &failure)
+{
+    if (!run.ran)
+        throw std::runtime_error(run.error.toStdString());
+    if (run.exitCode == 0)
+        return true;
+    VpnDebugLog::log(kFallback + failure + QStringLiteral(" - Exit code: ") + QString::number(run.exitCode));
+    VpnDebugLog::log(kFallback + QStringLiteral("Error output: ") + run.output);
+    return false;
+}
+
+QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)
+{
+    // Only locals after the waits: the process belongs to this frame.
+    const QString program = m_toolPath;
+    const int timeoutMs = m_toolTimeoutMs;
+    ToolRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly)) {
+        run.error = QStringLiteral("cannot run ") + program + QStringLiteral(": ") + process.errorString();
+        co_return run;
+    }
+    if (!co_await qCoro(process).waitForFinished(timeoutMs)) {
+        run.error = QStringLiteral("no end within %1 ms").arg(timeoutMs);
+        process.kill();
+        co_await qCoro(process).waitForFinished(1000); // without holding up the event loop
+        co_return run;
+    }
+    run.output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit) {
+        run.error = QStringLiteral("the tool crashed: ") + run.output;
+        co_return run;
+    }
+    run.ran = true;
+    run.exitCode = process.exitCode();
+    co_return run;
+}
+
+namespace Utils {
+
+QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config) { return VpnManager::instance().startTunnel(std::move(config)); }
+
+QCoro::Task<bool> stopTunnel(std::optional<QString> networkID) { return VpnManager::instance().stopTunnel(std::move(networkID)); }
+
+QCoro::Task<bool> stopAllTunnels() { return VpnManager::instance().stopAllTunnels(); }
+
+QCoro::Task<bool> isVPNConnected() { return VpnManager::instance().isConnected(); }
+
+} // namespace Utils
