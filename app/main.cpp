@@ -4,6 +4,7 @@
 #include "core/tunnels/vpn_manager.h"
 #include "engine/app_host.h"
 #include "platform/qt_desktop_services.h"
+#include "screens/loading/loading_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/my_app.h"
@@ -17,9 +18,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtGlobal>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
 
@@ -62,6 +60,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
 
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
+    MyApp::setStartRoute(&LoadingScreen::makeRoute);
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
     // The application lives on in the tray; it ends through "Exit" only.

@@ -1,6 +1,7 @@
 // The visible snack bar of the root's messenger.
 import QtQuick
 import Zelvomesh
+import Zelvomesh.Theme
 
 Item {
     id: host

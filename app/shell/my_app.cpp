@@ -1,6 +1,5 @@
 #include "shell/my_app.h"
 
-#include "screens/loading/loading_screen.h"
 #include "shell/app_contexts.h"
 #include "shell/navigator.h"
 #include "shell/route.h"
@@ -19,12 +18,22 @@ MyApp *MyApp::create(QQmlEngine *, QJSEngine *)
     return app;
 }
 
-QUrl MyApp::rootView() { return viewUrl(QStringLiteral("Main.qml")); }
+QUrl MyApp::rootView() { return viewUrl(QStringLiteral("Zelvomesh"), QStringLiteral("Main")); }
+
+namespace {
+std::function<Route *()> &startRoute()
+{
+    static std::function<Route *()> makeRoute;
+    return makeRoute;
+}
+} // namespace
+
+void MyApp::setStartRoute(std::function<Route *()> makeRoute) { startRoute() = std::move(makeRoute); }
 
 void MyApp::onMounted()
 {
-    if (Navigator::instance().depth() == 0)
-        Navigator::instance().push(LoadingScreen::makeRoute());
+    if (Navigator::instance().depth() == 0 && startRoute())
+        Navigator::instance().push(startRoute()());
 }
 
 void MyApp::built()

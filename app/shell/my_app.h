@@ -7,6 +7,10 @@
 
 #include <QQmlEngine>
 
+#include <functional>
+
+class Route;
+
 class MyApp : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -18,6 +22,10 @@ public:
 
     // The root view file.
     static QUrl rootView();
+
+    // Makes the first page (the splash). Given by the application, which links the screens:
+    // the shell depends on none of them.
+    static void setStartRoute(std::function<Route *()> makeRoute);
 
     // The root view was built.
     Q_INVOKABLE void built();

@@ -43,7 +43,9 @@ void Route::left(const QVariant &result)
     }
 }
 
-QUrl viewUrl(const QString &path)
+QUrl viewUrl(const QString &module, const QString &view)
 {
-    return QUrl(QStringLiteral("qrc:/Zelvomesh/") + path);
+    QString path = module;
+    path.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return QUrl(QStringLiteral("qrc:/") + path + QLatin1Char('/') + view + QStringLiteral(".qml"));
 }

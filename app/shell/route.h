@@ -68,5 +68,6 @@ private:
     std::function<void(const QVariant &)> m_onPopped;
 };
 
-// The URL of a QML file of the application's module, by its path under app/.
-QUrl viewUrl(const QString &path);
+// The URL of a view (a QML file) of one of the application's modules, by the module's URI and
+// the view's type name: viewUrl("Zelvomesh.Screens.Loading", "LoadingScreenView").
+QUrl viewUrl(const QString &module, const QString &view);

@@ -1,6 +1,6 @@
 // Text in the standard style: Montserrat, white, 14, weight 400 unless set.
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Theme
 
 Text {
     font.family: Theme.montserrat

@@ -1,6 +1,7 @@
 // The shared confirmation dialog.
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
 
 Item {
     id: view

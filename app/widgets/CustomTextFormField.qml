@@ -3,7 +3,7 @@
 // runs when validate() is called, as an enclosing form does.
 import QtQuick
 import QtQuick.Controls.Basic
-import Zelvomesh
+import Zelvomesh.Theme
 
 Item {
     id: field

@@ -1,6 +1,7 @@
 // The modal progress dialog: a spinner above its message.
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
 
 Item {
     id: view

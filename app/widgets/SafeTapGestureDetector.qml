@@ -2,7 +2,7 @@
 // SafeTapGuard). Enter or Select on it, while it has the keyboard focus, is a tap too; it is
 // never reached by focus traversal.
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Widgets
 
 Item {
     id: control

@@ -24,7 +24,7 @@ Route *ConfirmDialog::show(const ScreenContext &context, ConfirmDialog *dialog,
     }
     Route::Options options;
     options.kind = Route::Kind::Dialog;
-    auto *route = new Route(viewUrl(QStringLiteral("widgets/ConfirmDialogView.qml")), dialog, options);
+    auto *route = new Route(viewUrl(QStringLiteral("Zelvomesh.Widgets"), QStringLiteral("ConfirmDialogView")), dialog, options);
     if (onClosed)
         route->onPopped(std::move(onClosed));
     return Navigator::instance().push(route);

@@ -18,7 +18,7 @@ void LoadingIndicatorDialog::show(const ScreenContext &context, const QString &m
     options.kind = Route::Kind::Dialog;
     options.barrierDismissible = false;
     options.backDismissible = false;
-    auto *route = new Route(viewUrl(QStringLiteral("widgets/LoadingIndicatorDialogView.qml")),
+    auto *route = new Route(viewUrl(QStringLiteral("Zelvomesh.Widgets"), QStringLiteral("LoadingIndicatorDialogView")),
                             new LoadingIndicatorDialogScreen(message), options);
     m_route = route;
     route->onPopped([this, route](const QVariant &) {

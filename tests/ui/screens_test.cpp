@@ -28,6 +28,7 @@ using SplashTest = ShellTest;
 
 TEST_F(SplashTest, ShowsTheLogoAt1500MsAndHandsOverAt3500Ms)
 {
+    MyApp::setStartRoute(&LoadingScreen::makeRoute);
     MyApp::instance().mount();
     auto *splash = topScreen<LoadingScreen>();
     ASSERT_TRUE(splash);

@@ -75,6 +75,7 @@ protected:
         size_utils::reset();
         size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
 
+        MyApp::setStartRoute(&LoadingScreen::makeRoute);
         MyApp::instance().mount();
         // The root pushes the splash once per process; later cases start it again.
         if (Navigator::instance().depth() == 0)

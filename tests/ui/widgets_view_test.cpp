@@ -32,7 +32,7 @@ private:
 
 const char *kScene = R"(
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Widgets
 
 Item {
     width: 300

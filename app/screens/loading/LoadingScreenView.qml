@@ -1,6 +1,6 @@
 // The splash: the maker's mark, then its logo fading in.
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Screens.Loading
 
 Rectangle {
     id: view

@@ -1,6 +1,7 @@
 // PLACEHOLDER view of the start screen (it moves on to the tab container at once).
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Screens.Loading
 
 Rectangle {
     id: view

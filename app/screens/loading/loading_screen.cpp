@@ -7,7 +7,7 @@
 
 Route *LoadingScreen::makeRoute()
 {
-    return new Route(viewUrl(QStringLiteral("screens/loading/LoadingScreenView.qml")), new LoadingScreen);
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.Loading"), QStringLiteral("LoadingScreenView")), new LoadingScreen);
 }
 
 QUrl LoadingScreen::markImage() const

@@ -10,7 +10,7 @@
 
 Route *StartScreenPlaceholder::makeRoute(bool wasRemovedFromNetwork)
 {
-    return new Route(viewUrl(QStringLiteral("screens/loading/StartScreenPlaceholderView.qml")),
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.Loading"), QStringLiteral("StartScreenPlaceholderView")),
                      new StartScreenPlaceholder(wasRemovedFromNetwork));
 }
 

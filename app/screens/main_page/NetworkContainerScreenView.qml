@@ -2,6 +2,9 @@
 // bar of icon tabs.
 import QtQuick
 import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
+import Zelvomesh.Screens.MainPage
 
 Rectangle {
     id: view

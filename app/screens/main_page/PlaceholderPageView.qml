@@ -1,6 +1,8 @@
 // PLACEHOLDER view of a tab whose screen comes with its own issue.
 import QtQuick
 import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Screens.MainPage
 
 Rectangle {
     id: view

@@ -27,7 +27,8 @@ NetworkContainerScreen::~NetworkContainerScreen() = default;
 
 Route *NetworkContainerScreen::makeRoute()
 {
-    return new Route(viewUrl(QStringLiteral("screens/main_page/NetworkContainerScreenView.qml")),
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.MainPage"),
+                             QStringLiteral("NetworkContainerScreenView")),
                      new NetworkContainerScreen);
 }
 

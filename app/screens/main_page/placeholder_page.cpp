@@ -4,6 +4,6 @@
 
 Route *PlaceholderPage::makeRoute(const QString &title, const QString &screenName)
 {
-    return new Route(viewUrl(QStringLiteral("screens/main_page/PlaceholderPageView.qml")),
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.MainPage"), QStringLiteral("PlaceholderPageView")),
                      new PlaceholderPage(title, screenName));
 }
