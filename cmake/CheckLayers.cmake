@@ -6,7 +6,7 @@
 # below it.
 cmake_minimum_required(VERSION 3.25)
 set(_layers base models crypto events utils state security reachability network operations
-  tunnels profile exit_nodes platform shell theme widgets screens app)
+  tunnels profile exit_nodes faq platform shell theme widgets screens app)
 
 function(_zelvo_layer_of_path path out)
   set(_layer "")

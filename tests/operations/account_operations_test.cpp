@@ -166,9 +166,12 @@ TEST_F(AccountOperations, TheFaqIsAskedForSinceTheCachedTimestampOrWhole)
     const auto whole = runTask(api().getLatestFAQ());
     ASSERT_TRUE(whole);
     EXPECT_EQ(dump(lastRequest("listFaqConversations")), "{}");
-    EXPECT_TRUE((*whole)["faqConversations"]["items"].is_object());
+    EXPECT_FALSE(whole->items.isEmpty());
     ASSERT_TRUE(runTask(api().getLatestFAQ(3600)));
     EXPECT_EQ(dump(lastRequest("listFaqConversations")), dump(Json{{"since", 3600}}));
+    // An item without its response fails the whole answer.
+    overrideReply("listFaqConversations", {{"items", {{"a", {{"weight", 1}}}}}});
+    EXPECT_FALSE(runTask(api().getLatestFAQ()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // (api_caller_operations_*.cpp).
 
 #include "core/state/app_state.h"
+#include "models/faq_conversations_config.h"
 #include "models/group_model.h"
 #include "models/json.h"
 #include "models/network_setup_response.h"
@@ -92,7 +93,9 @@ public:
     QCoro::Task<bool> saveZelvoCertificate(ZelvoCertificatePtr certificate);
     QCoro::Task<bool> removeZelvoCertificate(ZelvoCertificatePtr certificate);
     QCoro::Task<std::optional<OrderedMap<WarningModelPtr>>> getWarnings();
-    QCoro::Task<std::optional<Json>> getLatestFAQ(std::optional<qint64> since = std::nullopt);
+    // The FAQ configuration of the answer; none when the call fails, the answer is missing or it
+    // does not parse.
+    QCoro::Task<FaqConversationsConfigPtr> getLatestFAQ(std::optional<qint64> since = std::nullopt);
 
 private:
     ApiCaller() = default;

@@ -123,9 +123,16 @@ QCoro::Task<std::optional<OrderedMap<WarningModelPtr>>> ApiCaller::getWarnings()
     }
 }
 
-QCoro::Task<std::optional<Json>> ApiCaller::getLatestFAQ(std::optional<qint64> since)
+QCoro::Task<FaqConversationsConfigPtr> ApiCaller::getLatestFAQ(std::optional<qint64> since)
 {
-    // The FAQ document as the backend sends it; its reader lives with the assistant's FAQ data.
     Json request = since ? Json{{"since", *since}} : Json::object();
-    co_return co_await callRemote("listFaqConversations", std::move(request));
+    const std::optional<Json> reply = co_await callRemote("listFaqConversations", std::move(request));
+    if (!reply)
+        co_return FaqConversationsConfigPtr();
+    try {
+        co_return FaqConversationsConfig::fromJson(*reply);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations) << "listFaqConversations: unreadable reply:" << e.what();
+        co_return FaqConversationsConfigPtr();
+    }
 }

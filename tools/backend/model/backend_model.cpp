@@ -52,16 +52,8 @@ Json BackendModel::defaultRegions()
 
 Json BackendModel::defaultFaq()
 {
-    Json item = {
-        {"weight", 1.0},
-        {"keywords", {{"en", {"exit node", "route traffic"}}}},
-        {"response",
-         {{"id", "exit_node"},
-          {"intent", "exit_node"},
-          {"text", {{"en", "An exit node is a device of your network through which your traffic leaves."}}},
-          {"chips", {{"en", {"What is a Quillon hub?"}}}}}},
-    };
-    return Json{{"faqConversations", {{"version", "standin-1"}, {"ttlSeconds", 3600}, {"items", {{"exit_node", item}}}}}};
+    Json doc = Json::parse(kDefaultFaqText, nullptr, false);
+    return doc.is_object() ? doc : Json{{"faqConversations", {{"items", Json::object()}}}};
 }
 
 DeviceRec *NetworkRec::device(const std::string &id)

@@ -18,6 +18,10 @@
 
 namespace zelvo::backend {
 
+// The application's FAQ asset, built in: the FAQ listFaqConversations answers unless a file or a
+// seed gives another.
+extern const char *const kDefaultFaqText;
+
 // Who called: the identity the handshake registered for the request's user id.
 struct Caller {
     std::string userID;
@@ -45,7 +49,7 @@ struct ModelOptions {
     std::string serverAddressBase = "127.0.10"; // public IPs of private servers: <base>.<n>
     std::int64_t serverReadyDelayMs = 15000; // a started private server lists its device after this
     std::int64_t pendingLifetimeMs = 600000; // a pairing request can be completed this long
-    std::string faqFile;                   // FAQ document of listFaqConversations; built-in when empty
+    std::string faqFile;                   // FAQ document of listFaqConversations; the app's asset when empty
     std::string stateFile;                 // the state survives restarts here; memory only when empty
     std::function<std::int64_t()> clock;   // ms since 1970; the system clock when empty
     // Signs with the server's Ed25519 key (base64); the model's own key when empty.

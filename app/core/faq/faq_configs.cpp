@@ -1,0 +1,4 @@
+#include "core/faq/faq_configs.h"
+
+FaqConversationsConfigPtr localFaqConfig;
+FaqConversationsConfigPtr serverFaqOverlay;
