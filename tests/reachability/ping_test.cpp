@@ -67,7 +67,8 @@ TEST(RealPing, HostsThatCouldBeReadAsSwitchesAreRefusedWithoutRunning)
     FakePingRunner runner;
     runner.outputs = {{"-c", "iputils-reply.txt"}};
     Utils::setPingRunner(&runner);
-    for (const char *host : {"-c", "--help", "127.0.0.1 -c 9", "127.0.0.1\n", "local\thost", "", "a\x7f"})
+    // "/t" is a switch of the Windows ping as "-t" is of both.
+    for (const char *host : {"-c", "--help", "/t", "/?", "127.0.0.1 -c 9", "127.0.0.1\n", "local\thost", "", "a\x7f"})
         EXPECT_FALSE(runTask(Utils::pingAnswered(QString::fromLatin1(host)))) << host;
     EXPECT_TRUE(runner.hosts.isEmpty());
     Utils::setPingRunner(nullptr);

@@ -132,7 +132,8 @@ std::optional<PingResult> parsePingOutput(const QString &output, const PingPatte
 
 bool isAcceptablePingHost(const QString &host)
 {
-    if (host.isEmpty() || host.startsWith(QLatin1Char('-')))
+    // "-" starts an option of every ping, "/" one of the Windows ping.
+    if (host.isEmpty() || host.startsWith(QLatin1Char('-')) || host.startsWith(QLatin1Char('/')))
         return false;
     for (const QChar c : host) {
         if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
