@@ -96,15 +96,74 @@ protected:
     }
 
     // The exit-node screen's use, with the device list as the network page's refresh left it.
-    void startUsingTheExitNode()
+    void startUsingTheExitNode() { startUsing(exitID); }
+    void startUsing(const QString &exitNodeID)
     {
-        ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(exitID)));
+        ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(exitNodeID)));
         ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
         run(Utils::updateToShowUsingExitNode());
         ASSERT_TRUE(Utils::isExitPeer(*local()->peers.last()));
         channel->calls.clear();
         backend.clearLog();
         syncPosts = 0;
+    }
+
+    // A new device of the network offering itself as exit node; its id.
+    QString addExitNode(const char *publicIp = nullptr)
+    {
+        Json request = {{"op", "addDevice"}, {"networkID", networkID.toStdString()}, {"exitNode", true},
+                        {"broadcastedAsExitNode", true}};
+        if (publicIp)
+            request["publicIp"] = publicIp;
+        return QString::fromStdString(backend.control(request)["device"]["deviceID"].get<std::string>());
+    }
+
+    QString addDevice()
+    {
+        const Json added = backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()}});
+        return QString::fromStdString(added["device"]["deviceID"].get<std::string>());
+    }
+
+    static QStringList exitNodesInUse()
+    {
+        QStringList ids;
+        for (const auto &d : AppState::userDevices->devices)
+            if (d->exitNode && d->exitNode->isInUse)
+                ids << d->deviceID;
+        return ids;
+    }
+
+    // The exit nodes named in the "removeExitNode" requests the backend received.
+    QStringList removedExitNodes()
+    {
+        QStringList ids;
+        for (const auto &r : backend.requests())
+            if (r["function"] == "removeExitNode")
+                ids << QString::fromStdString(r["request"]["exitNodeDeviceID"].get<std::string>());
+        return ids;
+    }
+
+    // Another device uses an exit node listed before this device's own: the hard stop must leave
+    // this device's exit node, whether the network records it or only the device list shows it.
+    void hardStopWithAnotherExitNodeListedFirst(bool recorded)
+    {
+        const QString other = addExitNode();
+        ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(other, addDevice())));
+        const QString mine = addExitNode("198.51.100.8");
+        startUsing(mine);
+        ASSERT_EQ(exitNodesInUse(), (QStringList{other, mine}));
+        ASSERT_EQ(AppState::userCurrentNetwork->deviceIDExitNode.value_or(QString()), mine);
+        if (!recorded)
+            AppState::userCurrentNetwork->deviceIDExitNode.reset();
+
+        EXPECT_TRUE(runTask(Utils::hardStopExitNode(true)));
+        EXPECT_EQ(removedExitNodes(), QStringList{mine});
+        EXPECT_EQ(exitNodesInUse(), QStringList{other});
+        for (const auto &p : local()->peers)
+            EXPECT_FALSE(Utils::isExitPeer(*p));
+        ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+        EXPECT_FALSE(Utils::isDeviceUsingExitNode());
+        EXPECT_EQ(exitNodesInUse(), QStringList{other});
     }
 
     BackendProcess backend;
@@ -171,13 +230,19 @@ TEST_F(ExitNodeFlows, PublicIpThatNeverMatchesGivesFiveRereadsAndOneRestart)
 
 TEST_F(ExitNodeFlows, StoppingTheExitNodeRemovesItsPeerAndKeepsTheMesh)
 {
+    local()->interface->dns = QStringLiteral("10.64.0.53");
     startUsingTheExitNode();
+    ASSERT_EQ(local()->interface->dns.value_or(QString()), "1.1.1.1, 8.8.8.8, 208.67.222.222, 223.5.5.5");
     ASSERT_TRUE(runTask(ApiCaller::shared().stopExitNode(exitID)));
     run(Utils::updateToShowUsingExitNode());
     EXPECT_FALSE(AppState::userCurrentNetwork->deviceIDExitNode.has_value());
     ASSERT_EQ(local()->peers.size(), 1);
     EXPECT_FALSE(Utils::isExitPeer(*local()->peers[0]));
+    // The mesh's own DNS list is back, also in the text the tunnel started with.
+    EXPECT_EQ(local()->interface->dns.value_or(QString()), "10.64.0.53");
     EXPECT_EQ(channel->methods(), (std::vector<QString>{"stopTunnel", "startTunnel"}));
+    const auto &started = channel->calls.back().arguments.get<engine::EncodableMap>();
+    EXPECT_TRUE(QString::fromStdString(started.find("config")->get<std::string>()).contains("\nDNS = 10.64.0.53\n"));
     EXPECT_EQ(syncPosts, 1);
     EXPECT_FALSE(Utils::isDeviceUsingExitNode());
     // The next refresh makes the exit node a mesh peer again.
@@ -208,8 +273,9 @@ TEST_F(ExitNodeFlows, EighthFailedLookupInARowHardStops)
     EXPECT_EQ(clock.elapsedMs() - start, 2 * 500);
     EXPECT_EQ(requests("removeExitNode"), 1);
     EXPECT_EQ(requests("listNetworkGroups"), 0);
-    // Only the exit peer went, in every round.
+    // Only the exit peer went, in every round, and the exit DNS list with it (the mesh has none).
     EXPECT_EQ(local()->peers.size(), before - 1);
+    EXPECT_EQ(local()->interface->dns.value_or(QString()), QString());
     for (const auto &p : local()->peers)
         EXPECT_FALSE(Utils::isExitPeer(*p));
     // The backend no longer has this device on the exit node.
@@ -259,6 +325,16 @@ TEST_F(ExitNodeFlows, HardStopRetriesKeepTheExitNodeFoundFirst)
     EXPECT_EQ(inUse(), QStringList{otherID});
     ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
     EXPECT_FALSE(Utils::isDeviceUsingExitNode());
+}
+
+TEST_F(ExitNodeFlows, HardStopRemovesThisDevicesRecordedExitNodeNotTheFirstInUse)
+{
+    hardStopWithAnotherExitNodeListedFirst(true);
+}
+
+TEST_F(ExitNodeFlows, HardStopFindsThisDevicesExitNodeNotTheFirstInUse)
+{
+    hardStopWithAnotherExitNodeListedFirst(false);
 }
 
 } // namespace

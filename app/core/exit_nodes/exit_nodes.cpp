@@ -67,10 +67,58 @@ bool serves(const Device &device, const QString &deviceID)
            && device.exitNode->peers->contains(deviceID);
 }
 
-// Drops the peers that route everything; whether there were any.
+// The interface's DNS list from before an exit node's list replaced it, with the configuration
+// it belongs to.
+struct MeshDns {
+    std::weak_ptr<WgConfigModel> config;
+    std::optional<QString> dns;
+};
+
+std::optional<MeshDns> &savedMeshDns()
+{
+    static std::optional<MeshDns> saved;
+    return saved;
+}
+
+bool hasExitDns(const WgConfigModel &config)
+{
+    return config.interface && config.interface->dns == QString::fromLatin1(kExitNodeDns);
+}
+
+void useExitDns(const WgConfigModelPtr &config)
+{
+    if (!hasExitDns(*config))
+        savedMeshDns() = MeshDns{config, config->interface->dns};
+    config->interface->dns = QString::fromLatin1(kExitNodeDns);
+}
+
+// Puts the mesh's own DNS list back in place of the exit node's: the one saved when the exit
+// node's went in, else (the configuration was reloaded since) the one the backend's record of
+// this device holds.
+void restoreMeshDns(WgConfigModel &config)
+{
+    if (!hasExitDns(config))
+        return;
+    auto &saved = savedMeshDns();
+    if (saved && saved->config.lock().get() == &config) {
+        config.interface->dns = saved->dns;
+    } else {
+        const std::optional<QString> thisID = networkDeviceID();
+        const DevicePtr record =
+            thisID ? findDevice([&](const Device &device) { return device.deviceID == *thisID; }) : nullptr;
+        const bool known = record && record->wgConfig && record->wgConfig->interface;
+        config.interface->dns = known ? record->wgConfig->interface->dns : std::nullopt;
+    }
+    saved.reset();
+}
+
+// Drops the peers that route everything, and their DNS list; whether there were any.
 bool dropExitPeers(WgConfigModel &config)
 {
-    return config.peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); }) > 0;
+    if (config.peers.removeIf([](const WgPeerModelPtr &p) { return p && isExitPeer(*p); }) == 0)
+        return false;
+    restoreMeshDns(config);
+    return true;
 }
 
 void postSyncAll() { AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll)); }
@@ -203,7 +251,7 @@ QCoro::Task<> updateToShowUsingExitNode()
         local->peers << exitPeerFor(*exitNode);
         if (!local->interface)
             local->interface = std::make_shared<WgInterfaceModel>();
-        local->interface->dns = QString::fromLatin1(kExitNodeDns);
+        useExitDns(local);
         co_await stopAllTunnels();
         if (ip)
             co_await callPing(*ip);
@@ -273,10 +321,13 @@ QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
     std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
     if (localConfig()) {
         dropLocalExitPeers();
-        if (const auto list = AppState::userDevices) {
+        // This device's exit node only: the one that serves this device's id. Another device's
+        // exit node in use, earlier in the list, is none of this device's business.
+        const std::optional<QString> thisID = setupDeviceID();
+        if (const auto list = AppState::userDevices; list && thisID) {
             for (qsizetype i = 0; i < list->devices.size(); ++i) {
                 const auto &device = list->devices[i];
-                if (device && device->exitNode && device->exitNode->isInUse) {
+                if (device && serves(*device, *thisID)) {
                     exitNodeID = device->deviceID;
                     list->devices.removeAt(i);
                     break;
