@@ -83,6 +83,24 @@ void expectSame(const Identity &a, const Identity &b)
     EXPECT_EQ(a.currentNetwork.toStdString(), b.currentNetwork.toStdString());
 }
 
+// Refuses exactly one write of the store, the n-th from now (0 is the next), as a disk that is
+// full for a moment; the store keeps the bytes as they are otherwise.
+class OneFailingWrite final : public zelvo::platform::DataProtection {
+public:
+    explicit OneFailingWrite(int failing) : m_failing(failing) {}
+    std::optional<std::string> protect(const std::string &plain) const override
+    {
+        if (m_writes++ == m_failing)
+            return std::nullopt;
+        return plain;
+    }
+    std::optional<std::string> unprotect(const std::string &stored) const override { return stored; }
+
+private:
+    int m_failing;
+    mutable int m_writes = 0;
+};
+
 class ProfileTest : public ::testing::Test {
 protected:
     void SetUp() override { startOver(); }
@@ -108,9 +126,10 @@ protected:
         ASSERT_TRUE(Utils::saveCurrentNetwork(network(QStringLiteral("netB"), device)));
     }
 
-    static QByteArray storeBytes()
+    static QByteArray storeBytes(bool backup = false)
     {
-        QFile f(zelvo::SecureStore::shared().filePath());
+        auto &store = zelvo::SecureStore::shared();
+        QFile f(backup ? store.backupPath() : store.filePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
@@ -262,6 +281,33 @@ TEST_F(ProfileTest, ExportWithoutANetworkFails)
 {
     makeInstallation(false);
     EXPECT_FALSE(exportProfile().has_value());
+}
+
+// The import writes seven entries; whichever of them fails, the import reports it and the store,
+// its backup and the process-wide state are as they were, with or without networks before.
+TEST_F(ProfileTest, FailedStoreWriteIsReportedAndTheOldEntriesAreBack)
+{
+    makeInstallation();
+    const auto profile = exportProfile();
+    ASSERT_TRUE(profile.has_value());
+    struct ProtectionBack {
+        ~ProtectionBack() { zelvo::SecureStore::shared().setProtection(zelvo::platform::makeUserDataProtection()); }
+    } protectionBack;
+    for (const bool withNetworks : {true, false}) {
+        startOver();
+        makeInstallation(withNetworks);
+        const Identity before = currentIdentity();
+        const QByteArray stored = storeBytes();
+        const QByteArray backup = storeBytes(true);
+        for (const int failing : {0, 2, 4, 5, 6}) {
+            SCOPED_TRACE(testing::Message() << "networks " << withNetworks << ", failing write " << failing);
+            zelvo::SecureStore::shared().setProtection(std::make_unique<OneFailingWrite>(failing));
+            EXPECT_EQ(import(*profile, kTransferPassword), Import::refused);
+            EXPECT_EQ(storeBytes(), stored);
+            EXPECT_EQ(storeBytes(true), backup);
+            expectSame(currentIdentity(), before);
+        }
+    }
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QByteArray>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace Utils {
 
@@ -77,6 +79,27 @@ void checkImportable(const OpenedProfile &p)
     } catch (const std::exception &e) {
         throw std::runtime_error(std::string("The profile cannot be imported: ") + e.what());
     }
+}
+
+// Writes the entries in order. When one fails, those written before it get their old values back
+// (an entry that was absent is deleted again) and the result is false.
+bool writeAllOrNone(const std::vector<std::pair<QString, QString>> &entries)
+{
+    std::vector<std::optional<QString>> old;
+    for (const auto &entry : entries)
+        old.push_back(getFromSecureStore(entry.first));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (saveToSecureStore(entries[i].first, entries[i].second))
+            continue;
+        debugLog(QStringLiteral("Profile import: writing ") + entries[i].first + QStringLiteral(" failed, the old entries are put back"));
+        for (size_t j = i; j-- > 0;) {
+            const bool back = old[j] ? saveToSecureStore(entries[j].first, *old[j]) : deleteFromSecureStore(entries[j].first);
+            if (!back)
+                debugLog(QStringLiteral("Profile import: putting back ") + entries[j].first + QStringLiteral(" failed"));
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -207,18 +230,25 @@ QCoro::Task<bool> importUserProfile(QString profileText, QString transferPasswor
     // A damaged or incomplete profile must leave the stores and the state as they were.
     checkImportable(p);
 
+    // Half an import would pair the old account with no networks: every entry is written, or
+    // none is left changed.
+    if (!writeAllOrNone({
+            {QStringLiteral("userEmail"), p.userEmail},
+            {QStringLiteral("userPassword"), p.userPassword},
+            {QStringLiteral("userCurveKeys"), base64EncodeString(QString::fromStdString(p.curveKeys->toJson().dump()))},
+            {QStringLiteral("aesUserPassword"), p.deviceAESPass},
+            {QStringLiteral("userNetworkMapKey"), *p.userNetworkDataB64},
+            {QStringLiteral("networkData"), *p.networkB64},
+            {QStringLiteral("deviceKey"), *p.deviceID},
+        }))
+        co_return false;
+
     AppState::resetAllFields();
-    saveToSecureStore(QStringLiteral("userEmail"), p.userEmail);
-    saveToSecureStore(QStringLiteral("userPassword"), p.userPassword);
-    if (saveToSecureStore(QStringLiteral("userCurveKeys"), base64EncodeString(QString::fromStdString(p.curveKeys->toJson().dump()))))
-        AppState::curveKeysCache = p.curveKeys;
-    if (saveToSecureStore(QStringLiteral("aesUserPassword"), p.deviceAESPass))
-        AppState::deviceAESPasswordCache = p.deviceAESPass;
-    if (saveToSecureStore(QStringLiteral("userNetworkMapKey"), *p.userNetworkDataB64))
-        loadNetworkMap();
-    if (saveToSecureStore(QStringLiteral("networkData"), *p.networkB64))
-        getUserNetworkStoredData();
-    if (saveToSecureStore(QStringLiteral("deviceKey"), *p.deviceID) && AppState::userCurrentNetwork)
+    AppState::curveKeysCache = p.curveKeys;
+    AppState::deviceAESPasswordCache = p.deviceAESPass;
+    loadNetworkMap();
+    getUserNetworkStoredData();
+    if (AppState::userCurrentNetwork)
         AppState::userCurrentNetwork->deviceID = p.deviceID;
     AuthService::checkAuthentication();
     co_await zelvo::sleep(4000);
