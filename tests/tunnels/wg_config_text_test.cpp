@@ -1,4 +1,7 @@
 #include "core/tunnels/wg_config_text.h"
+#include "core/tunnels/vpn_debug_log.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,50 @@ TEST(WgConfigText, NoInterfaceGivesNoText)
     WgConfigModel c;
     EXPECT_TRUE(c.toWgConfig().isEmpty());
     EXPECT_TRUE(zelvo::wgtext::refusal(c).has_value());
+}
+
+// WireGuard refuses a whole configuration for one peer without a key or an endpoint without a
+// port: such a peer is left out (and logged), every other peer stays, in order.
+TEST(WgConfigText, LeavesOutPeersWireGuardWouldRefuseAndKeepsTheOthers)
+{
+    QFile::remove(zelvo::VpnDebugLog::logFilePath());
+    auto c = config(std::nullopt);
+    c->peers = {peer("AAA=", QStringLiteral("203.0.113.5:51820"), "10.8.0.3/32"),
+                peer("", QStringLiteral("203.0.113.6:51820"), "10.8.0.4/32"),
+                peer("CCC=", QStringLiteral("203.0.113.7"), "10.8.0.5/32"),
+                peer("DDD=", QStringLiteral("[2001:db8::7]"), "10.8.0.6/32"),
+                peer("EEE=", QStringLiteral("203.0.113.8:"), "10.8.0.7/32"),
+                peer("FFF=", QStringLiteral("203.0.113.9:70000"), "10.8.0.8/32"),
+                peer("GGG=", std::nullopt, "10.8.0.9/32"),
+                peer("HHH=", QStringLiteral("2001:db8::7:51820"), "10.8.0.10/32")};
+    EXPECT_EQ(c->toWgConfig(),
+              "[Interface]\nPrivateKey = cHJpdmF0ZQ==\nAddress = 10.8.0.2/32\nListenPort = 51820\nMTU = 1280\n\n"
+              "[Peer]\nPublicKey = AAA=\nEndpoint = 203.0.113.5:51820\nAllowedIPs = 10.8.0.3/32\nPersistentKeepalive = 25\n\n"
+              "[Peer]\nPublicKey = GGG=\nAllowedIPs = 10.8.0.9/32\nPersistentKeepalive = 25\n\n"
+              "[Peer]\nPublicKey = HHH=\nEndpoint = [2001:db8::7]:51820\nAllowedIPs = 10.8.0.10/32\nPersistentKeepalive = 25\n\n");
+    EXPECT_EQ(c->peers.size(), 8); // the record itself is left as the backend sent it
+    QFile log(zelvo::VpnDebugLog::logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains("VPN_DEBUG: Peer left out of the tunnel configuration: no public key (allowed IPs 10.8.0.4/32)\n"));
+    for (const char *endpoint : {"203.0.113.7", "[2001:db8::7]", "203.0.113.8:", "203.0.113.9:70000"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("left out of the tunnel configuration: the endpoint %1 has no port").arg(endpoint)))
+            << endpoint;
+}
+
+TEST(WgConfigText, RefusesAListenPortOutsideOneTo65535)
+{
+    for (const qint64 port : {0LL, -1LL, 65536LL, 4294967297LL}) {
+        auto c = config();
+        c->interface->listenPort = port;
+        EXPECT_TRUE(zelvo::wgtext::refusal(*c).has_value()) << port;
+        EXPECT_TRUE(c->toWgConfig().isEmpty()) << port;
+    }
+    for (const qint64 port : {1LL, 65535LL}) {
+        auto c = config();
+        c->interface->listenPort = port;
+        EXPECT_TRUE(c->toWgConfig().contains(QStringLiteral("\nListenPort = %1\n").arg(port))) << port;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/tunnels/wg_config_text.h"
 
+#include "core/tunnels/vpn_debug_log.h"
+
 #include <QHostAddress>
 
 namespace zelvo::wgtext {
@@ -12,11 +14,33 @@ bool isIPv6Literal(const QString &host)
     return address.setAddress(host) && address.protocol() == QAbstractSocket::IPv6Protocol;
 }
 
-bool isPort(const QString &text)
+bool isPort(const QString &text, int lowest = 0)
 {
     bool ok = false;
     const int port = text.toInt(&ok);
-    return ok && port >= 0 && port <= 65535 && !text.startsWith(QLatin1Char('+'));
+    return ok && port >= lowest && port <= 65535 && !text.startsWith(QLatin1Char('+'));
+}
+
+// WireGuard needs a port after every endpoint's host ("host:port", "[v6]:port").
+bool hasPort(const QString &endpoint)
+{
+    const QString text = endpointText(endpoint);
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0 || !isPort(text.mid(colon + 1), 1))
+        return false;
+    const QString host = text.left(colon);
+    return host.startsWith(QLatin1Char('[')) ? host.endsWith(QLatin1Char(']')) && host.size() > 2 : !host.contains(QLatin1Char(':'));
+}
+
+// Why WireGuard would refuse the peer, and with it the whole configuration; nothing when it
+// would take it.
+std::optional<QString> peerFault(const WgPeerModel &peer)
+{
+    if (peer.publicKey.trimmed().isEmpty())
+        return QStringLiteral("no public key (allowed IPs %1)").arg(peer.allowedIPs);
+    if (peer.endpoint && !peer.endpoint->isEmpty() && !hasPort(*peer.endpoint))
+        return QStringLiteral("the endpoint %1 has no port (public key %2)").arg(*peer.endpoint, peer.publicKey);
+    return std::nullopt;
 }
 
 } // namespace
@@ -46,6 +70,8 @@ std::optional<QString> refusal(const WgConfigModel &config)
             return QStringLiteral("the %1 holds a control character").arg(QLatin1String(what));
         return std::nullopt;
     };
+    if (iface.listenPort < 1 || iface.listenPort > 65535)
+        return QStringLiteral("the listen port %1 is outside 1-65535").arg(iface.listenPort);
     if (auto r = check(iface.privateKey.value_or(QString()), "private key"))
         return r;
     if (auto r = check(iface.address, "interface address"))
@@ -101,6 +127,11 @@ QString WgConfigModel::toWgConfig() const
         text += QStringLiteral("DNS = ") + *interface->dns + QLatin1Char('\n');
     text += QLatin1Char('\n');
     for (const auto &peer : peers) {
+        // One bad device record must not cost every other peer its tunnel.
+        if (const auto fault = zelvo::wgtext::peerFault(*peer)) {
+            zelvo::VpnDebugLog::log(QStringLiteral("Peer left out of the tunnel configuration: ") + *fault);
+            continue;
+        }
         text += QStringLiteral("[Peer]\n");
         text += QStringLiteral("PublicKey = ") + peer->publicKey + QLatin1Char('\n');
         if (peer->endpoint && !peer->endpoint->isEmpty())
