@@ -1,7 +1,12 @@
 #include "core/base/settings.h"
 
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
 #include <optional>
+
+#ifndef ZELVO_DEVELOPMENT_OVERRIDES
+#define ZELVO_DEVELOPMENT_OVERRIDES 0
+#endif
 
 namespace zelvo {
 
@@ -57,6 +62,26 @@ void apply(const QProcessEnvironment &e, const char *name, int &field)
     }
 }
 
+// What the client trusts: where the backend is, its keys and the CA of its certificates. The
+// Windows program runs elevated, so in a release any process of the user could otherwise point
+// an administrator's process elsewhere.
+void applyTrust(const QProcessEnvironment &e, Settings &s)
+{
+    if (!ZELVO_DEVELOPMENT_OVERRIDES) {
+        for (const char *name : {"MAIN_ENDPOINT", "RELAY_ENDPOINTS", "SERVER_X25519_PUBLIC_KEY", "SERVER_ED25519_PUBLIC_KEY", "CA_FILE"}) {
+            if (env(e, name))
+                qWarning("ZELVOMESH_%s is ignored: only development builds take it", name);
+        }
+        return;
+    }
+    apply(e, "MAIN_ENDPOINT", s.mainEndpoint);
+    if (auto v = env(e, "RELAY_ENDPOINTS"))
+        s.relayEndpoints = v->split(QLatin1Char(','), Qt::SkipEmptyParts);
+    apply(e, "SERVER_X25519_PUBLIC_KEY", s.serverX25519PublicKey);
+    apply(e, "SERVER_ED25519_PUBLIC_KEY", s.serverEd25519PublicKey);
+    apply(e, "CA_FILE", s.caCertificateFile);
+}
+
 std::optional<Settings> &current()
 {
     static std::optional<Settings> s;
@@ -69,12 +94,7 @@ Settings Settings::fromEnvironment()
 {
     Settings s = defaults();
     const auto e = QProcessEnvironment::systemEnvironment();
-    apply(e, "MAIN_ENDPOINT", s.mainEndpoint);
-    if (auto v = env(e, "RELAY_ENDPOINTS"))
-        s.relayEndpoints = v->split(QLatin1Char(','), Qt::SkipEmptyParts);
-    apply(e, "SERVER_X25519_PUBLIC_KEY", s.serverX25519PublicKey);
-    apply(e, "SERVER_ED25519_PUBLIC_KEY", s.serverEd25519PublicKey);
-    apply(e, "CA_FILE", s.caCertificateFile);
+    applyTrust(e, s);
     apply(e, "CONNECT_TIMEOUT_MS", s.connectTimeoutMs);
     apply(e, "REQUEST_TIMEOUT_MS", s.requestTimeoutMs);
     apply(e, "MAIL_DOMAIN", s.mailDomain);

@@ -1,6 +1,8 @@
 #pragma once
 // Deployment values of the core: compiled defaults, each overridable from the environment
-// (ZELVOMESH_<NAME>), so local runs and tests point the client at loopback stand-ins.
+// (ZELVOMESH_<NAME>), so local runs and tests point the client at loopback stand-ins. The
+// backend's endpoints, its public keys and the extra CA follow the environment only in
+// development builds (the CMake option ZELVO_DEVELOPMENT_OVERRIDES).
 
 #include <QString>
 #include <QStringList>
