@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 
 using zelvo::test::FakeVpnChannel;
 using zelvo::test::runTask;
@@ -130,6 +132,14 @@ protected:
     std::shared_ptr<FakeVpnChannel> m_channel;
 };
 
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
 std::vector<VpnManagerState> states(const QSignalSpy &spy)
 {
     std::vector<VpnManagerState> out;
@@ -239,6 +249,38 @@ TEST_F(VpnManagerTest, MissingToolFailsAfterWritingTheFile)
     EXPECT_FALSE(runTask(m->startTunnel(meshConfig())));
     EXPECT_TRUE(QFileInfo::exists(configFile("net1")));
     EXPECT_TRUE(log().contains("WireGuard fallback: wireguard.exe not found at " + m->wireGuardToolPath()));
+}
+
+// The file holds the private key: owner-only from its creation in an owner-only folder, and
+// never written through a link planted at its path. The debug log beside it is owner-only too.
+TEST_F(VpnManagerTest, FallbackConfigurationIsOwnerOnlyAndNeverWrittenThroughALink)
+{
+    answerStart(false);
+    auto m = manager(m_dir.path() + QStringLiteral("/nowhere/wireguard.exe"));
+    EXPECT_FALSE(runTask(m->startTunnel(meshConfig())));
+    EXPECT_EQ(modeOf(VpnManager::configFolderPath()), 0700);
+    EXPECT_EQ(modeOf(configFile("net1")), 0600);
+    EXPECT_EQ(modeOf(zelvo::VpnDebugLog::logFilePath()), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(zelvo::VpnDebugLog::logFilePath()).absolutePath()), 0700);
+
+    // A file an older version left readable by others is narrowed before the key goes in.
+    QFile::setPermissions(configFile("net1"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_FALSE(runTask(m->startTunnel(meshConfig())));
+    EXPECT_EQ(modeOf(configFile("net1")), 0600);
+
+    const QString victim = m_dir.filePath(QStringLiteral("victim.txt"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me");
+    v.close();
+    QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    QFile::remove(configFile("net1"));
+    ASSERT_TRUE(QFile::link(victim, configFile("net1")));
+    EXPECT_FALSE(runTask(m->startTunnel(meshConfig())));
+    ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+    EXPECT_EQ(v.readAll(), "keep me");
+    EXPECT_EQ(modeOf(victim), 0604);
+    EXPECT_EQ(m->state(), VpnManagerState::idle);
 }
 
 TEST_F(VpnManagerTest, ConfigurationWithALineBreakIsNeverStarted)

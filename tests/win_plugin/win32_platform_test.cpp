@@ -1,6 +1,6 @@
 // The win32 platform's child processes, system texts and administrator test under Wine.
 #include "platform/platform.h"
-#include "platform/win32/owner_only_security.h"
+#include "owner_only_security.h"
 #include "plugin/tunnel_service.h"
 #include "wine_support.h"
 

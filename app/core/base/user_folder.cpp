@@ -1,6 +1,9 @@
 #include "core/base/user_folder.h"
 
+#include "core/base/owner_only_file.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace zelvo {
@@ -15,7 +18,8 @@ QString userApplicationFolder()
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #endif
     const QString path = base + QStringLiteral("/zelvomesh");
-    QDir().mkpath(path);
+    // Everything in it is the user's alone (keys, networks, logs).
+    platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(path).absolutePath()).toStdString());
     return path;
 }
 

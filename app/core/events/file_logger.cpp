@@ -1,5 +1,6 @@
 #include "core/events/file_logger.h"
 
+#include "core/base/owner_only_file.h"
 #include "core/base/scheduler.h"
 
 #include <QDir>
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <cerrno>
 #include <coroutine>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
@@ -79,17 +82,11 @@ void appendLine(const QString &path, const QString &line)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QFileInfo info(path);
-    if (info.exists() && info.size() > FileLogger::maxSizeBytes) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error("cannot empty " + path.toStdString() + ": " + file.errorString().toStdString());
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error("cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+    // Owner-only, and a link planted at the path is refused rather than followed.
+    const bool emptyFirst = info.exists() && info.size() > FileLogger::maxSizeBytes;
+    const std::string bytes = (line.toUtf8() + '\n').toStdString();
+    if (!zelvo::platform::writeOwnerOnly(QFile::encodeName(path).toStdString(), bytes, !emptyFirst))
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
 }
 
 } // namespace

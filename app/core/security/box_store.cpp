@@ -3,8 +3,10 @@
 #include "core/security/store_file.h"
 #include "core/crypto/base58.h"
 #include "models/json.h"
+#include "core/base/owner_only_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcBoxStore, "zelvo.boxstore")
@@ -28,11 +30,13 @@ BoxStore &BoxStore::shared()
 
 bool BoxStore::open(const QString &folder, const QString &name)
 {
-    if (folder.isEmpty() || name.isEmpty() || !QDir().mkpath(folder)) {
+    if (folder.isEmpty() || name.isEmpty()
+        || !platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(folder).absolutePath()).toStdString())) {
         qCWarning(lcBoxStore) << "Opening the box" << name << "failed";
         return false;
     }
     m_filePath = QDir(folder).filePath(name + QStringLiteral(".box"));
+    storefile::removeLeftoverTemporaries(m_filePath);
     return true;
 }
 
@@ -58,7 +62,7 @@ bool BoxStore::put(const QString &key, const QString &value)
     // A cache: an unreadable box starts over.
     Json box = loadBox(m_filePath).value_or(Json::object());
     box[key.toStdString()] = value.toStdString();
-    return storefile::writeAtomically(m_filePath, QByteArray::fromStdString(box.dump()), false);
+    return storefile::writeAtomically(m_filePath, QByteArray::fromStdString(box.dump()));
 }
 
 } // namespace zelvo

@@ -9,7 +9,10 @@ Q_LOGGING_CATEGORY(lcPreferences, "zelvo.preferences")
 
 namespace zelvo {
 
-PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(filePath)) {}
+PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(filePath))
+{
+    storefile::removeLeftoverTemporaries(m_filePath);
+}
 
 PreferencesStore &PreferencesStore::shared()
 {
@@ -36,7 +39,7 @@ Json PreferencesStore::objectForChange(bool *readable) const
 
 bool PreferencesStore::save(const Json &object)
 {
-    if (storefile::writeAtomically(m_filePath, QByteArray::fromStdString(object.dump()), false))
+    if (storefile::writeAtomically(m_filePath, QByteArray::fromStdString(object.dump())))
         return true;
     qCWarning(lcPreferences) << "Writing the preferences failed";
     return false;

@@ -16,6 +16,8 @@ namespace zelvo {
 SecureStore::SecureStore(QString filePath, std::unique_ptr<platform::DataProtection> protection)
     : m_filePath(std::move(filePath)), m_protection(std::move(protection))
 {
+    storefile::removeLeftoverTemporaries(m_filePath);
+    storefile::removeLeftoverTemporaries(backupPath());
 }
 
 SecureStore &SecureStore::shared()
@@ -55,7 +57,7 @@ bool SecureStore::restoreFromBackup()
         qCWarning(lcSecureStore) << "The secure store cannot be read and there is no usable backup";
         return false;
     }
-    if (!storefile::writeAtomically(m_filePath, backup.bytes, true)) {
+    if (!storefile::writeAtomically(m_filePath, backup.bytes)) {
         qCWarning(lcSecureStore) << "Restoring the secure store from its backup failed";
         return false;
     }
@@ -104,7 +106,7 @@ bool SecureStore::save(const QMap<QString, QString> &entries)
     const auto stored = m_protection->protect(object.dump());
     if (!stored)
         return false;
-    return storefile::writeAtomically(m_filePath, QByteArray::fromStdString(*stored), true);
+    return storefile::writeAtomically(m_filePath, QByteArray::fromStdString(*stored));
 }
 
 void SecureStore::copyToBackup()
@@ -112,7 +114,7 @@ void SecureStore::copyToBackup()
     const auto file = storefile::read(m_filePath);
     if (file.status != storefile::ReadStatus::ok)
         return;
-    if (!storefile::writeAtomically(backupPath(), file.bytes, true))
+    if (!storefile::writeAtomically(backupPath(), file.bytes))
         qCWarning(lcSecureStore) << "Copying the secure store to its backup failed";
 }
 

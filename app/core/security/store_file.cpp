@@ -1,29 +1,11 @@
 #include "core/security/store_file.h"
 
-#include <QDir>
+#include "core/base/owner_only_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zelvo::storefile {
-
-namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
-bool prepareFolder(const QString &path, bool ownerOnly)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return false;
-    if (ownerOnly)
-        QFile::setPermissions(folder, kOwnerOnlyFolder);
-    return true;
-}
-
-} // namespace
 
 ReadResult read(const QString &path)
 {
@@ -38,26 +20,16 @@ ReadResult read(const QString &path)
     return {ReadStatus::ok, std::move(bytes)};
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly)
+bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    if (!prepareFolder(path, ownerOnly))
+    if (!platform::makeOwnerOnlyFolder(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The temporary file is restricted before anything is written into it.
-    if (ownerOnly && !file.setPermissions(kOwnerOnlyFile))
-        QFile::setPermissions(path, kOwnerOnlyFile);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // commit() syncs the temporary file to disk before renaming it over the old one.
-    if (!file.commit())
-        return false;
-    if (ownerOnly)
-        QFile::setPermissions(path, kOwnerOnlyFile);
-    return true;
+    return platform::replaceOwnerOnly(QFile::encodeName(path).toStdString(), bytes.toStdString());
+}
+
+void removeLeftoverTemporaries(const QString &path)
+{
+    platform::removeLeftoverTemporaries(QFile::encodeName(path).toStdString());
 }
 
 bool remove(const QString &path)

@@ -25,9 +25,12 @@ ReadResult read(const QString &path);
 // cannot be read or holds anything else.
 std::optional<Json> readJsonObject(const QString &path);
 
-// Writes `bytes` to `path` atomically. With `ownerOnly` the file is readable and writable by
-// its owner alone and its folder is made owner-only too (0600 in 0700 where modes exist).
-bool writeAtomically(const QString &path, const QByteArray &bytes, bool ownerOnly);
+// Writes `bytes` to `path` atomically, owner-only from the start in an owner-only folder. A link
+// planted at the path is replaced by the file, never written through.
+bool writeAtomically(const QString &path, const QByteArray &bytes);
+
+// Removes what a write killed half-way left beside the path (its temporary files).
+void removeLeftoverTemporaries(const QString &path);
 
 // Deletes the file; true also when there was none.
 bool remove(const QString &path);

@@ -2,11 +2,15 @@
 
 #include "core/events/file_logger.h"
 #include "core/utils/folders.h"
+#include "core/base/owner_only_file.h"
 #include "core/base/scheduler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zelvo {
 
@@ -21,13 +25,12 @@ void VpnDebugLog::log(const QString &message)
     const QString line = QLatin1Char('[') + localNow().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + QStringLiteral("] VPN_DEBUG: ")
                          + message + QLatin1Char('\n');
     debugLog(QStringLiteral("VPN_DEBUG: ") + message);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    if (!platform::makeOwnerOnlyFolder(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())) {
         debugLog(QStringLiteral("Failed to create the folder of ") + path);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line.toUtf8()) < 0)
-        debugLog(QStringLiteral("Failed to write to ") + path + QStringLiteral(": ") + file.errorString());
+    if (!platform::writeOwnerOnly(QFile::encodeName(path).toStdString(), line.toUtf8().toStdString(), true))
+        debugLog(QStringLiteral("Failed to write to ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace zelvo

@@ -7,6 +7,7 @@
 #include "core/tunnels/wg_config_text.h"
 #include "core/tunnels/windows_vpn_plugin.h"
 #include "core/utils/folders.h"
+#include "core/base/owner_only_file.h"
 #include "core/tunnels/vpn_debug_log.h"
 #include "tunnel_id.h"
 
@@ -18,6 +19,8 @@
 #include <QProcess>
 #include <qcoro/qcoroprocess.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -174,7 +177,7 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
             co_return false;
         }
         const QString folder = configFolderPath();
-        if (!QDir().mkpath(folder))
+        if (!zelvo::platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(folder).absolutePath()).toStdString()))
             throw std::runtime_error("cannot create the folder " + folder.toStdString());
         const std::optional<QString> id = currentNetworkID();
         if (!id || id->isEmpty()) {
@@ -186,15 +189,10 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
             co_return false;
         }
         const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + tunnelName(*id) + QStringLiteral(".conf"));
-        {
-            QFile file(path);
-            // The file holds the private key: readable by this user only.
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (file.write(configText.toUtf8()) < 0 || !file.flush())
-                throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
-        }
+        // The file holds the private key: this user's alone from its creation, and a link planted
+        // at its path is refused, as the runner's own writer does.
+        if (!zelvo::platform::writeOwnerOnly(QFile::encodeName(path).toStdString(), configText.toUtf8().toStdString()))
+            throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
         VpnDebugLog::log(kFallback + QStringLiteral("Config saved to ") + path);
 
         if (!QFileInfo::exists(m_toolPath)) {

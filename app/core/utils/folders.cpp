@@ -1,7 +1,8 @@
 #include "core/utils/folders.h"
 
-#include "core/events/file_logger.h"
+#include "core/base/owner_only_file.h"
 #include "core/base/user_folder.h"
+#include "core/events/file_logger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ QString appDataFolder() { return appDataFolderPath.isEmpty() ? getWindowsAppData
 QString getAppDataTmpFolder(const QString &appDataFolder)
 {
     const QString path = appDataFolder + QStringLiteral("/tmp");
-    QDir().mkpath(path);
+    zelvo::platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(path).absolutePath()).toStdString());
     return path;
 }
 

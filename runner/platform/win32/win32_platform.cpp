@@ -1,7 +1,7 @@
 // The runner's platform with the Windows API. Paths and command lines are 8-bit texts in the
 // system's ANSI code page, as the ANSI forms of the calls take them.
 #include "platform/platform.h"
-#include "platform/win32/owner_only_security.h"
+#include "owner_only_security.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "platform/win32/owner_only_security.h"
+#include "owner_only_security.h"
 
 #include <aclapi.h>
 
