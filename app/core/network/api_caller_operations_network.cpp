@@ -11,8 +11,8 @@ using namespace zelvo::operations;
 
 QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
 {
-    const auto networkID = currentNetworkID();
-    const auto deviceID = currentDeviceID();
+    const auto networkID = AppState::currentNetworkID();
+    const auto deviceID = AppState::currentDeviceID();
     if (!networkID || !deviceID)
         co_return std::shared_ptr<GroupList>();
     Json request = Json{{"networkID", zelvo::json::write(*networkID)},
@@ -32,7 +32,7 @@ QCoro::Task<bool> ApiCaller::editDeviceNameAndGroups(QString deviceID, QString d
                                                      OrderedMap<bool> groupAdminIDs, OrderedMap<bool> groupIDs,
                                                      bool shouldBeAdmin)
 {
-    const auto networkID = currentNetworkID();
+    const auto networkID = AppState::currentNetworkID();
     if (!networkID)
         co_return false;
     Json request = Json{{"deviceID", zelvo::json::write(deviceID)},

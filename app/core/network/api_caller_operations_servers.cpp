@@ -33,8 +33,8 @@ QCoro::Task<std::shared_ptr<RegionList>> ApiCaller::getAllVMPRegions()
 
 QCoro::Task<VirtualMachinePtr> ApiCaller::startZelvoVPNServer(QString region)
 {
-    const auto networkID = currentNetworkID();
-    const auto deviceID = currentDeviceID();
+    const auto networkID = AppState::currentNetworkID();
+    const auto deviceID = AppState::currentDeviceID();
     if (!networkID || !deviceID || !has(AppState::userID))
         co_return VirtualMachinePtr();
     const auto &data = AppState::currentNetworkData;

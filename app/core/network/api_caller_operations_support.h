@@ -1,6 +1,5 @@
 #pragma once
-// What the backend operations share: the call through the transport with its logging, and the
-// ids of the current network.
+// What the backend operations share: the call through the transport with its logging.
 
 #include "models/json.h"
 
@@ -18,11 +17,6 @@ namespace zelvo::operations {
 // Callers build the request map before awaiting: g++ 12 rejects braced lists of string literals
 // inside an awaited call.
 QCoro::Task<std::optional<Json>> callRemote(const char *function, Json request);
-
-// The current network's "networkID", or nothing when there is no current network or no id.
-std::optional<QString> currentNetworkID();
-// The current network's "deviceID" (this device's id in it), or nothing.
-std::optional<QString> currentDeviceID();
 
 // A present, non-empty text.
 inline bool has(const std::optional<QString> &text) { return text && !text->isEmpty(); }

@@ -29,14 +29,6 @@ const QString kFallback = QStringLiteral("WireGuard fallback: ");
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-std::optional<QString> currentNetworkID()
-{
-    const auto &network = AppState::userCurrentNetwork;
-    if (!network || !network->networkID)
-        return std::nullopt;
-    return network->networkID;
-}
-
 // The network id ends up in a file name and on the tool's command line: the runner's rule.
 bool isAcceptedID(const QString &id) { return zelvomesh::isAcceptedTunnelId(id.toUtf8().toStdString()); }
 
@@ -75,7 +67,7 @@ engine::EncodableMap startArguments(const WgConfigModelPtr &config)
                                              {"allowedIPs", text(peer->allowedIPs)},
                                              {"preSharedKey", text(peer->preSharedKey)}});
     }
-    return engine::EncodableMap{{"networkId", currentNetworkID().value_or(QString()).toStdString()},
+    return engine::EncodableMap{{"networkId", AppState::currentNetworkID().value_or(QString()).toStdString()},
                                 {"config", config->toWgConfig().toStdString()},
                                 {"interface", std::move(interfaceMap)},
                                 {"peers", std::move(peers)}};
@@ -176,8 +168,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         const QString folder = configFolderPath();
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create the folder " + folder.toStdString());
-        const std::optional<QString> id = currentNetworkID();
-        if (!id || id->isEmpty()) {
+        const std::optional<QString> id = AppState::currentNetworkID();
+        if (!id) {
             VpnDebugLog::log(kFallback + QStringLiteral("No network ID available"));
             co_return false;
         }
@@ -248,7 +240,7 @@ QCoro::Task<bool> VpnManager::nativeStop(std::optional<QString> networkID)
 {
     VpnDebugLog::log(QStringLiteral("Stopping native Windows VPN tunnel"));
     try {
-        const QString id = networkID ? *networkID : currentNetworkID().value_or(QString());
+        const QString id = networkID ? *networkID : AppState::currentNetworkID().value_or(QString());
         const bool stopped = co_await WindowsVpnPlugin::stopTunnel(id);
         VpnDebugLog::log(QStringLiteral("Stop native Windows VPN result: ") + boolText(stopped));
         co_return stopped;
@@ -262,7 +254,7 @@ QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
 {
     QPointer<VpnManager> self(this);
     try {
-        const std::optional<QString> id = networkID ? networkID : currentNetworkID();
+        const std::optional<QString> id = networkID ? networkID : AppState::currentNetworkID();
         if (!id) {
             VpnDebugLog::log(kFallback + QStringLiteral("No network ID available for stop"));
             co_return false;
