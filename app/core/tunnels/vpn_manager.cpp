@@ -86,7 +86,7 @@ VpnManager &VpnManager::instance()
 void VpnManager::setUp(engine::BinaryMessenger &messenger)
 {
     WindowsVpnPlugin::useMessenger(messenger);
-    WindowsVpnPlugin::initialize();
+    // Making the manager installs the answers on the channel just set.
     instance();
     auto &hooks = zelvo::tunnelHooks();
     hooks.stopTunnel = &Utils::stopTunnel;
