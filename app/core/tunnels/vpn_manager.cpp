@@ -29,8 +29,28 @@ const QString kFallback = QStringLiteral("WireGuard fallback: ");
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// The network id ends up in a file name and on the tool's command line: the runner's rule.
-bool isAcceptedID(const QString &id) { return zelvomesh::isAcceptedTunnelId(id.toUtf8().toStdString()); }
+// The fallback puts the network id in a file name and on the tool's command line: it needs one,
+// and one the runner's rule accepts. Logs why it cannot go on.
+bool usableID(const std::optional<QString> &id, const QString &whenMissing)
+{
+    if (!id) {
+        VpnDebugLog::log(kFallback + whenMissing);
+        return false;
+    }
+    if (!zelvomesh::isAcceptedTunnelId(id->toUtf8().toStdString())) {
+        VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
+        return false;
+    }
+    return true;
+}
+
+bool toolFound(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + path);
+    return false;
+}
 
 QString tunnelName(const QString &id) { return QStringLiteral("zelvo_") + id; }
 
@@ -169,14 +189,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         if (!QDir().mkpath(folder))
             throw std::runtime_error("cannot create the folder " + folder.toStdString());
         const std::optional<QString> id = AppState::currentNetworkID();
-        if (!id) {
-            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available"));
+        if (!usableID(id, QStringLiteral("No network ID available")))
             co_return false;
-        }
-        if (!isAcceptedID(*id)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
-            co_return false;
-        }
         const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + tunnelName(*id) + QStringLiteral(".conf"));
         {
             QFile file(path);
@@ -189,10 +203,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         }
         VpnDebugLog::log(kFallback + QStringLiteral("Config saved to ") + path);
 
-        if (!QFileInfo::exists(m_toolPath)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
+        if (!toolFound(m_toolPath))
             co_return false;
-        }
 
         VpnDebugLog::log(kFallback + QStringLiteral("Removing existing service"));
         const QStringList uninstallArguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
@@ -255,18 +267,8 @@ QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
     QPointer<VpnManager> self(this);
     try {
         const std::optional<QString> id = networkID ? networkID : AppState::currentNetworkID();
-        if (!id) {
-            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available for stop"));
+        if (!usableID(id, QStringLiteral("No network ID available for stop")) || !toolFound(m_toolPath))
             co_return false;
-        }
-        if (!isAcceptedID(*id)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
-            co_return false;
-        }
-        if (!QFileInfo::exists(m_toolPath)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
-            co_return false;
-        }
         VpnDebugLog::log(kFallback + QStringLiteral("Stopping tunnel service ") + tunnelName(*id));
         const QStringList arguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
         const ToolRun run = co_await runTool(arguments);
