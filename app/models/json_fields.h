@@ -235,6 +235,35 @@ using KindOf = typename KindOfField<K, M>::type;
 
 } // namespace detail
 
+// One key read on its own, by the same kinds and the same rule as a table's optional field:
+// nothing when absent or null, a failed read on the wrong kind. For records read by hand.
+template <typename K>
+auto optionalValue(const Json &object, const char *key, const char *record)
+    -> std::optional<decltype(K::read(object, record, key))>
+{
+    const Json *value = present(object, key);
+    if (!value)
+        return std::nullopt;
+    return K::read(*value, record, key);
+}
+
+inline std::optional<QString> optionalText(const Json &object, const char *key, const char *record)
+{
+    return optionalValue<kind::Text>(object, key, record);
+}
+inline QString textOr(const Json &object, const char *key, const char *record, const QString &fallback)
+{
+    return optionalText(object, key, record).value_or(fallback);
+}
+inline std::optional<qint64> optionalInteger(const Json &object, const char *key, const char *record)
+{
+    return optionalValue<kind::Integer>(object, key, record);
+}
+inline std::optional<Json> optionalObject(const Json &object, const char *key, const char *record)
+{
+    return optionalValue<kind::AnyMap>(object, key, record);
+}
+
 // One key of a record: read into `member` and written from it as the kind K says.
 template <typename R, typename M, typename K>
 struct Field {
