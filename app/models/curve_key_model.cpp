@@ -4,22 +4,15 @@
 
 using namespace zelvo::json;
 
-CurveKeyModelPtr CurveKeyModel::fromJson(const Json &json)
-{
-    static constexpr const char *R = "CurveKeyModel";
-    requireObject(json, R);
-    auto m = std::make_shared<CurveKeyModel>();
-    m->privateKey = requireText(json, "privateKey", R);
-    m->wgPubKey = requireText(json, "wgPubKey", R);
-    m->edPubKey = requireText(json, "edPubKey", R);
-    return m;
-}
+namespace {
 
-Json CurveKeyModel::toJson() const
-{
-    Json j = Json::object();
-    j["privateKey"] = write(privateKey);
-    j["wgPubKey"] = write(wgPubKey);
-    j["edPubKey"] = write(edPubKey);
-    return j;
-}
+using M = CurveKeyModel;
+
+constexpr auto kFields = fields<M>("CurveKeyModel", required("privateKey", &M::privateKey),
+                                   required("wgPubKey", &M::wgPubKey), required("edPubKey", &M::edPubKey));
+
+} // namespace
+
+CurveKeyModelPtr CurveKeyModel::fromJson(const Json &json) { return kFields.read(json); }
+
+Json CurveKeyModel::toJson() const { return kFields.write(*this); }

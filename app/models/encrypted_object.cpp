@@ -4,20 +4,15 @@
 
 using namespace zelvo::json;
 
-EncryptedObjectPtr EncryptedObject::fromJson(const Json &json)
-{
-    static constexpr const char *R = "EncryptedObject";
-    requireObject(json, R);
-    auto m = std::make_shared<EncryptedObject>();
-    m->password = requireText(json, "password", R);
-    m->payload = requireText(json, "payload", R);
-    return m;
-}
+namespace {
 
-Json EncryptedObject::toJson() const
-{
-    Json j = Json::object();
-    j["password"] = write(password);
-    j["payload"] = write(payload);
-    return j;
-}
+using M = EncryptedObject;
+
+constexpr auto kFields = fields<M>("EncryptedObject", required("password", &M::password),
+                                   required("payload", &M::payload));
+
+} // namespace
+
+EncryptedObjectPtr EncryptedObject::fromJson(const Json &json) { return kFields.read(json); }
+
+Json EncryptedObject::toJson() const { return kFields.write(*this); }

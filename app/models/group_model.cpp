@@ -4,30 +4,18 @@
 
 using namespace zelvo::json;
 
-GroupModelPtr GroupModel::fromJson(const Json &json)
-{
-    static constexpr const char *R = "GroupModel";
-    requireObject(json, R);
-    auto m = std::make_shared<GroupModel>();
-    m->groupID = requireText(json, "groupID", R);
-    m->networkID = requireText(json, "networkID", R);
-    m->groupName = requireText(json, "groupName", R);
-    m->createdAt = optionalTextForm(json, "createdAt").value_or(QStringLiteral("null"));
-    m->updatedAt = optionalTextForm(json, "updatedAt").value_or(QStringLiteral("null"));
-    m->admins = optionalBoolMap(json, "admins", R).value_or(OrderedMap<bool>());
-    m->devices = optionalRecordMap<Device>(json, "devices", R);
-    return m;
-}
+namespace {
 
-Json GroupModel::toJson() const
-{
-    Json j = Json::object();
-    j["groupID"] = write(groupID);
-    j["networkID"] = write(networkID);
-    j["groupName"] = write(groupName);
-    j["createdAt"] = integerOrNull(createdAt);
-    j["updatedAt"] = integerOrNull(updatedAt);
-    j["admins"] = write(admins);
-    j["devices"] = devices ? writeRecordMap(*devices) : Json(nullptr);
-    return j;
-}
+using M = GroupModel;
+
+constexpr auto kFields = fields<M>("GroupModel", required("groupID", &M::groupID),
+                                   required("networkID", &M::networkID), required("groupName", &M::groupName),
+                                   optional<kind::TimeText>("createdAt", &M::createdAt),
+                                   optional<kind::TimeText>("updatedAt", &M::updatedAt),
+                                   optional("admins", &M::admins), optional("devices", &M::devices));
+
+} // namespace
+
+GroupModelPtr GroupModel::fromJson(const Json &json) { return kFields.read(json); }
+
+Json GroupModel::toJson() const { return kFields.write(*this); }

@@ -31,20 +31,26 @@ QString textForm(const Json &value)
     return QString::fromStdString(value.dump());
 }
 
-qint64 parseInteger(const QString &text, const char *record, const char *key)
+// A decimal integer, blanks around the digits allowed.
+static std::optional<qint64> integerOf(const QString &text)
 {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+qint64 parseInteger(const QString &text, const char *record, const char *key)
+{
+    const auto v = integerOf(text);
+    if (!v)
         fail(record, key, "is not an integer");
-    return v;
+    return *v;
 }
 
 Json integerOrNull(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok, 10);
-    return ok ? Json(v) : Json(nullptr);
+    const auto v = integerOf(text);
+    return v ? Json(*v) : Json(nullptr);
 }
 
 static bool isInteger(const Json &v)
@@ -54,113 +60,54 @@ static bool isInteger(const Json &v)
     return v.is_number_integer();
 }
 
-QString requireText(const Json &object, const char *key, const char *record)
+namespace kind {
+
+QString Text::read(const Json &value, const char *record, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        fail(record, key, "is missing");
-    if (!v->is_string())
+    if (!value.is_string())
         fail(record, key, "is not a text");
-    return QString::fromStdString(v->get<std::string>());
+    return QString::fromStdString(value.get<std::string>());
 }
 
-std::optional<QString> optionalText(const Json &object, const char *key, const char *record)
+bool Boolean::read(const Json &value, const char *record, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        fail(record, key, "is not a text");
-    return QString::fromStdString(v->get<std::string>());
-}
-
-QString textOr(const Json &object, const char *key, const char *record, const QString &fallback)
-{
-    return optionalText(object, key, record).value_or(fallback);
-}
-
-bool requireBool(const Json &object, const char *key, const char *record)
-{
-    const Json *v = present(object, key);
-    if (!v)
-        fail(record, key, "is missing");
-    if (!v->is_boolean())
+    if (!value.is_boolean())
         fail(record, key, "is not a boolean");
-    return v->get<bool>();
+    return value.get<bool>();
 }
 
-bool boolOr(const Json &object, const char *key, const char *record, bool fallback)
+qint64 Integer::read(const Json &value, const char *record, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        return fallback;
-    if (!v->is_boolean())
-        fail(record, key, "is not a boolean");
-    return v->get<bool>();
-}
-
-qint64 requireInteger(const Json &object, const char *key, const char *record)
-{
-    const Json *v = present(object, key);
-    if (!v)
-        fail(record, key, "is missing");
-    if (!isInteger(*v))
+    if (!isInteger(value))
         fail(record, key, "is not an integer");
-    return v->get<qint64>();
+    return value.get<qint64>();
 }
 
-std::optional<qint64> optionalInteger(const Json &object, const char *key, const char *record)
+void requireMap(const Json &value, const char *record, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!isInteger(*v))
-        fail(record, key, "is not an integer");
-    return v->get<qint64>();
-}
-
-std::optional<QString> optionalTextForm(const Json &object, const char *key)
-{
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    return textForm(*v);
-}
-
-std::optional<qint64> optionalIntegerForm(const Json &object, const char *key, const char *record)
-{
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    return parseInteger(textForm(*v), record, key);
-}
-
-std::optional<Json> optionalObject(const Json &object, const char *key, const char *record)
-{
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_object())
+    if (!value.is_object())
         fail(record, key, "is not a map");
-    return *v;
 }
 
-std::optional<OrderedMap<bool>> optionalBoolMap(const Json &object, const char *key,
-                                                const char *record)
+OrderedMap<bool> BoolMap::read(const Json &value, const char *record, const char *key)
 {
-    const Json *v = present(object, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_object())
-        fail(record, key, "is not a map");
+    requireMap(value, record, key);
     OrderedMap<bool> out;
-    for (auto it = v->begin(); it != v->end(); ++it) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
         if (!it.value().is_boolean())
             fail(record, key, "holds a value that is not a boolean");
         out.insert(QString::fromStdString(it.key()), it.value().get<bool>());
     }
     return out;
 }
+
+Json AnyMap::read(const Json &value, const char *record, const char *key)
+{
+    requireMap(value, record, key);
+    return value;
+}
+
+} // namespace kind
 
 Json write(const QString &text)
 {

@@ -4,22 +4,17 @@
 
 using namespace zelvo::json;
 
-NetworkDataModelPtr NetworkDataModel::fromJson(const Json &json)
-{
-    static constexpr const char *R = "NetworkDataModel";
-    requireObject(json, R);
-    auto m = std::make_shared<NetworkDataModel>();
-    m->planExpiration = optionalInteger(json, "planExpiration", R);
-    m->networkID = optionalText(json, "networkID", R);
-    m->vpnStartedAt = optionalIntegerForm(json, "vpnStartedAt", R);
-    return m;
-}
+namespace {
 
-Json NetworkDataModel::toJson() const
-{
-    Json j = Json::object();
-    j["planExpiration"] = write(planExpiration);
-    j["networkID"] = write(networkID);
-    j["vpnStartedAt"] = write(vpnStartedAt);
-    return j;
-}
+using M = NetworkDataModel;
+
+constexpr auto kFields = fields<M>("NetworkDataModel", optional("planExpiration", &M::planExpiration),
+                                   optional("networkID", &M::networkID),
+                                   // Sent as a number or as a text.
+                                   optional<kind::IntegerForm>("vpnStartedAt", &M::vpnStartedAt));
+
+} // namespace
+
+NetworkDataModelPtr NetworkDataModel::fromJson(const Json &json) { return kFields.read(json); }
+
+Json NetworkDataModel::toJson() const { return kFields.write(*this); }

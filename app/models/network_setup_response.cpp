@@ -8,51 +8,32 @@ Q_LOGGING_CATEGORY(lcNetworkSetup, "zelvo.models.networksetup")
 
 using namespace zelvo::json;
 
-NetworkSetupResponsePtr NetworkSetupResponse::fromJson(const Json &json)
-{
-    static constexpr const char *R = "NetworkSetupResponse";
-    requireObject(json, R);
-    auto m = std::make_shared<NetworkSetupResponse>();
-    m->deviceID = requireText(json, "deviceID", R);
-    m->error = optionalTextForm(json, "error");
-    m->networkID = optionalText(json, "networkID", R);
-    m->ipDevice = optionalText(json, "ipDevice", R);
-    m->ipNetwork = optionalText(json, "ipNetwork", R);
-    m->msg = optionalText(json, "msg", R);
-    m->ownerID = optionalText(json, "ownerID", R);
-    m->networkMask = optionalText(json, "networkMask", R);
-    m->networkName = optionalText(json, "networkName", R);
-    m->edPubKey = optionalText(json, "edPubKey", R);
-    m->wgPubKey = optionalText(json, "wgPubKey", R);
-    m->dnsName = optionalText(json, "dnsName", R);
-    m->port = optionalText(json, "port", R);
-    m->wgConfig = optionalRecord<WgConfigModel>(json, "wgConfig", R);
-    m->cert = optionalRecord<SignedZelvoObject>(json, "cert", R);
-    m->admins = optionalBoolMap(json, "admins", R);
-    return m;
-}
+namespace {
 
-Json NetworkSetupResponse::toJson() const
-{
-    Json j = Json::object();
-    j["deviceID"] = write(deviceID);
-    j["error"] = write(error);
-    j["networkID"] = write(networkID);
-    j["ipDevice"] = write(ipDevice);
-    j["ipNetwork"] = write(ipNetwork);
-    j["msg"] = write(msg);
-    j["ownerID"] = write(ownerID);
-    j["networkMask"] = write(networkMask);
-    j["networkName"] = write(networkName);
-    j["edPubKey"] = write(edPubKey);
-    j["wgPubKey"] = write(wgPubKey);
-    j["dnsName"] = write(dnsName);
-    j["port"] = write(port);
-    j["wgConfig"] = writeRecord(wgConfig);
-    j["cert"] = writeRecord(cert);
-    j["admins"] = write(admins);
-    return j;
-}
+using M = NetworkSetupResponse;
+
+constexpr auto kFields = fields<M>(
+    "NetworkSetupResponse", required("deviceID", &M::deviceID),
+    // The server's error, of any kind, as its text form.
+    optional<kind::TextForm>("error", &M::error), optional("networkID", &M::networkID),
+    optional("ipDevice", &M::ipDevice), optional("ipNetwork", &M::ipNetwork), optional("msg", &M::msg),
+    optional("ownerID", &M::ownerID), optional("networkMask", &M::networkMask),
+    optional("networkName", &M::networkName), optional("edPubKey", &M::edPubKey),
+    optional("wgPubKey", &M::wgPubKey), optional("dnsName", &M::dnsName), optional("port", &M::port),
+    optional("wgConfig", &M::wgConfig), optional("cert", &M::cert), optional("admins", &M::admins));
+
+using Q = NetworkSetupRequest;
+
+constexpr auto kRequestFields = fields<Q>("NetworkSetupRequest", required("deviceID", &Q::deviceID),
+                                          required("edPubKey", &Q::edPubKey),
+                                          required("wgPubKey", &Q::wgPubKey),
+                                          required("networkName", &Q::networkName));
+
+} // namespace
+
+NetworkSetupResponsePtr NetworkSetupResponse::fromJson(const Json &json) { return kFields.read(json); }
+
+Json NetworkSetupResponse::toJson() const { return kFields.write(*this); }
 
 ZelvoCertificatePtr NetworkSetupResponse::zelvoCertificate() const
 {
@@ -67,12 +48,4 @@ ZelvoCertificatePtr NetworkSetupResponse::zelvoCertificate() const
     return m_zelvoCertificate;
 }
 
-Json NetworkSetupRequest::toJson() const
-{
-    Json j = Json::object();
-    j["deviceID"] = write(deviceID);
-    j["edPubKey"] = write(edPubKey);
-    j["wgPubKey"] = write(wgPubKey);
-    j["networkName"] = write(networkName);
-    return j;
-}
+Json NetworkSetupRequest::toJson() const { return kRequestFields.write(*this); }

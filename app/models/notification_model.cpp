@@ -4,31 +4,34 @@
 
 using namespace zelvo::json;
 
+namespace {
+
+// Unread only for the exact text "unread"; any other value, of any kind, is read.
+struct Status {
+    static NotificationStatus read(const Json &value, const char *, const char *)
+    {
+        return value.is_string() && value.get<std::string>() == "unread" ? NotificationStatus::unread
+                                                                         : NotificationStatus::read;
+    }
+    static Json write(NotificationStatus status) { return zelvo::json::write(enumName(status)); }
+};
+
+using M = NotificationModel;
+
+// The id is the key under which the server lists the notification, not a key of its own.
+constexpr auto kFields = fields<M>("NotificationModel",
+                                   optional("notificationID", &M::notificationID).neverRead(),
+                                   required("title", &M::title), optional("body", &M::body),
+                                   optional("data", &M::data), required("createdAt", &M::createdAt),
+                                   optional<Status>("status", &M::status));
+
+} // namespace
+
 NotificationModelPtr NotificationModel::fromJson(const QString &id, const Json &json)
 {
-    static constexpr const char *R = "NotificationModel";
-    requireObject(json, R);
-    auto m = std::make_shared<NotificationModel>();
+    auto m = kFields.read(json);
     m->notificationID = id;
-    m->title = requireText(json, "title", R);
-    m->body = optionalText(json, "body", R);
-    m->data = optionalObject(json, "data", R);
-    m->createdAt = requireInteger(json, "createdAt", R);
-    const Json *status = present(json, "status");
-    m->status = status && status->is_string() && status->get<std::string>() == "unread"
-                    ? NotificationStatus::unread
-                    : NotificationStatus::read;
     return m;
 }
 
-Json NotificationModel::toJson() const
-{
-    Json j = Json::object();
-    j["notificationID"] = write(notificationID);
-    j["title"] = write(title);
-    j["body"] = write(body);
-    j["data"] = write(data);
-    j["createdAt"] = createdAt;
-    j["status"] = write(enumName(status));
-    return j;
-}
+Json NotificationModel::toJson() const { return kFields.write(*this); }

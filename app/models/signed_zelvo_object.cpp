@@ -4,22 +4,15 @@
 
 using namespace zelvo::json;
 
-SignedZelvoObjectPtr SignedZelvoObject::fromJson(const Json &json)
-{
-    static constexpr const char *R = "SignedZelvoObject";
-    requireObject(json, R);
-    auto m = std::make_shared<SignedZelvoObject>();
-    m->data = requireText(json, "data", R);
-    m->dataHash = requireText(json, "dataHash", R);
-    m->signature = requireText(json, "signature", R);
-    return m;
-}
+namespace {
 
-Json SignedZelvoObject::toJson() const
-{
-    Json j = Json::object();
-    j["data"] = write(data);
-    j["dataHash"] = write(dataHash);
-    j["signature"] = write(signature);
-    return j;
-}
+using M = SignedZelvoObject;
+
+constexpr auto kFields = fields<M>("SignedZelvoObject", required("data", &M::data),
+                                   required("dataHash", &M::dataHash), required("signature", &M::signature));
+
+} // namespace
+
+SignedZelvoObjectPtr SignedZelvoObject::fromJson(const Json &json) { return kFields.read(json); }
+
+Json SignedZelvoObject::toJson() const { return kFields.write(*this); }

@@ -4,30 +4,23 @@
 
 using namespace zelvo::json;
 
+namespace {
+
+using M = WarningModel;
+
+// The id is the key under which the server lists the warning, not a key of its own.
+constexpr auto kFields = fields<M>("WarningModel", optional("warningID", &M::warningID).neverRead(),
+                                   required("message", &M::message), required("block", &M::block),
+                                   required("expiresAt", &M::expiresAt), required("startsAt", &M::startsAt),
+                                   required("createdAt", &M::createdAt), required("updatedAt", &M::updatedAt));
+
+} // namespace
+
 WarningModelPtr WarningModel::fromJson(const QString &id, const Json &json)
 {
-    static constexpr const char *R = "WarningModel";
-    requireObject(json, R);
-    auto m = std::make_shared<WarningModel>();
+    auto m = kFields.read(json);
     m->warningID = id;
-    m->message = requireText(json, "message", R);
-    m->block = requireBool(json, "block", R);
-    m->expiresAt = requireInteger(json, "expiresAt", R);
-    m->startsAt = requireInteger(json, "startsAt", R);
-    m->createdAt = requireInteger(json, "createdAt", R);
-    m->updatedAt = requireInteger(json, "updatedAt", R);
     return m;
 }
 
-Json WarningModel::toJson() const
-{
-    Json j = Json::object();
-    j["warningID"] = write(warningID);
-    j["message"] = write(message);
-    j["block"] = block;
-    j["expiresAt"] = expiresAt;
-    j["startsAt"] = startsAt;
-    j["createdAt"] = createdAt;
-    j["updatedAt"] = updatedAt;
-    return j;
-}
+Json WarningModel::toJson() const { return kFields.write(*this); }

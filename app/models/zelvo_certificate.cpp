@@ -6,41 +6,33 @@
 
 using namespace zelvo::json;
 
-ZelvoCertificatePtr ZelvoCertificate::fromJson(const Json &json)
-{
-    static constexpr const char *R = "ZelvoCertificate";
-    requireObject(json, R);
-    auto m = std::make_shared<ZelvoCertificate>();
-    m->certificateID = requireText(json, "certificateID", R);
-    m->deviceID = optionalText(json, "deviceID", R);
-    m->networkID = requireText(json, "networkID", R);
-    m->ownerID = requireText(json, "ownerID", R);
-    m->role = ZelvomeshRole::fromNameString(requireText(json, "role", R));
-    m->notBeforeAt = optionalTextForm(json, "notBeforeAt").value_or(QStringLiteral("null"));
-    m->expireAt = requireText(json, "expireAt", R);
-    m->friendlyName = textOr(json, "friendlyName", R, QString());
-    m->groupIDs = optionalBoolMap(json, "groupIDs", R).value_or(OrderedMap<bool>());
-    m->numberOfDevices = optionalIntegerForm(json, "numberOfDevices", R).value_or(1);
-    m->devicesInUse = optionalIntegerForm(json, "devicesInUse", R).value_or(0);
-    return m;
-}
+namespace {
 
-Json ZelvoCertificate::toJson() const
-{
-    Json j = Json::object();
-    j["certificateID"] = write(certificateID);
-    j["deviceID"] = write(deviceID);
-    j["networkID"] = write(networkID);
-    j["ownerID"] = write(ownerID);
-    j["role"] = write(role.toString());
-    j["notBeforeAt"] = integerOrNull(notBeforeAt);
-    j["expireAt"] = write(expireAt);
-    j["groupIDs"] = write(groupIDs);
-    j["numberOfDevices"] = numberOfDevices;
-    j["friendlyName"] = write(friendlyName);
-    j["devicesInUse"] = devicesInUse;
-    return j;
-}
+// Read from its stored name and written as its display text, which is not read back the same
+// way: a hub admin's "Hub Admin" reads back as a device.
+struct Role {
+    static ZelvomeshRole read(const Json &value, const char *record, const char *key)
+    {
+        return ZelvomeshRole::fromNameString(kind::Text::read(value, record, key));
+    }
+    static Json write(ZelvomeshRole role) { return zelvo::json::write(role.toString()); }
+};
+
+using M = ZelvoCertificate;
+
+// The counts come as numbers or as texts; absent, they keep the class's defaults.
+constexpr auto kFields = fields<M>(
+    "ZelvoCertificate", required("certificateID", &M::certificateID), optional("deviceID", &M::deviceID),
+    required("networkID", &M::networkID), required("ownerID", &M::ownerID), required<Role>("role", &M::role),
+    optional<kind::TimeText>("notBeforeAt", &M::notBeforeAt), required("expireAt", &M::expireAt),
+    optional("groupIDs", &M::groupIDs), optional<kind::IntegerForm>("numberOfDevices", &M::numberOfDevices),
+    optional("friendlyName", &M::friendlyName), optional<kind::IntegerForm>("devicesInUse", &M::devicesInUse));
+
+} // namespace
+
+ZelvoCertificatePtr ZelvoCertificate::fromJson(const Json &json) { return kFields.read(json); }
+
+Json ZelvoCertificate::toJson() const { return kFields.write(*this); }
 
 namespace Utils {
 

@@ -4,26 +4,18 @@
 
 using namespace zelvo::json;
 
-ZelvoNetworkModelPtr ZelvoNetworkModel::fromJson(const Json &json)
-{
-    static constexpr const char *R = "ZelvoNetworkModel";
-    requireObject(json, R);
-    auto m = std::make_shared<ZelvoNetworkModel>();
-    m->networkID = optionalText(json, "networkID", R);
-    m->deviceID = optionalText(json, "deviceID", R);
-    m->friendlyName = optionalText(json, "friendlyName", R);
-    m->networkSetupResponse = requireRecord<NetworkSetupResponse>(json, "networkSetupResponse", R);
-    m->deviceIDExitNode = optionalText(json, "deviceIDExitNode", R);
-    return m;
-}
+namespace {
 
-Json ZelvoNetworkModel::toJson() const
-{
-    Json j = Json::object();
-    j["networkID"] = write(networkID);
-    j["deviceID"] = write(deviceID);
-    j["friendlyName"] = write(friendlyName);
-    j["networkSetupResponse"] = writeRecord(networkSetupResponse);
-    j["deviceIDExitNode"] = write(deviceIDExitNode);
-    return j;
-}
+using M = ZelvoNetworkModel;
+
+constexpr auto kFields = fields<M>("ZelvoNetworkModel", optional("networkID", &M::networkID),
+                                   optional("deviceID", &M::deviceID),
+                                   optional("friendlyName", &M::friendlyName),
+                                   required("networkSetupResponse", &M::networkSetupResponse),
+                                   optional("deviceIDExitNode", &M::deviceIDExitNode));
+
+} // namespace
+
+ZelvoNetworkModelPtr ZelvoNetworkModel::fromJson(const Json &json) { return kFields.read(json); }
+
+Json ZelvoNetworkModel::toJson() const { return kFields.write(*this); }

@@ -9,14 +9,11 @@ public:
     QCoro::Task<> stopAllTunnels() override { co_await Utils::stopAllTunnels(); }
 };
 
-TunnelControl *g_installed = nullptr;
-
 } // namespace
 
-TunnelControl &TunnelControl::instance()
+template <>
+TunnelControl &zelvo::Seam<TunnelControl>::fallback()
 {
     static ManagerTunnels manager;
-    return g_installed ? *g_installed : manager;
+    return manager;
 }
-
-void TunnelControl::setInstance(TunnelControl *control) { g_installed = control; }

@@ -145,3 +145,37 @@ TEST(RecordReadFailure, RegionWithoutCountryIsAKindErrorNotTheRegionMessage)
         EXPECT_NE(std::string(e.what()).find("country"), std::string::npos) << e.what();
     }
 }
+
+// The kinds and the required rule are shared by every record's table: each fault names the
+// record that holds the key, the key and the fault.
+TEST(RecordReadFailure, MessageNamesTheRecordTheKeyAndTheFault)
+{
+    const std::vector<Failure> table = {
+        {"record that is a list", reader<Device>(), R"([])", "Device: not a map"},
+        {"required key absent", reader<WgPeerModel>(), R"({"publicKey": "k"})",
+         R"(WgPeerModel: "allowedIPs" is missing)"},
+        {"required key null", reader<GroupModel>(), R"({"groupID": "h", "networkID": "n", "groupName": null})",
+         R"(GroupModel: "groupName" is missing)"},
+        {"text", reader<Device>(), R"({"deviceID": 7})", R"(Device: "deviceID" is not a text)"},
+        {"boolean", reader<Device>(), R"({"isVPN": "true"})", R"(Device: "isVPN" is not a boolean)"},
+        {"integer", reader<WgInterfaceModel>(), R"({"address": "a", "listenPort": "1"})",
+         R"(WgInterfaceModel: "listenPort" is not an integer)"},
+        {"integer text", reader<NetworkDataModel>(), R"({"vpnStartedAt": "soon"})",
+         R"(NetworkDataModel: "vpnStartedAt" is not an integer)"},
+        {"list", reader<WgConfigModel>(), R"({"interface": {"address": "a", "listenPort": 1}, "peers": {}})",
+         R"(WgConfigModel: "peers" is not a list)"},
+        {"map of flags", reader<Device>(), R"({"groupIDs": {"h": "yes"}})",
+         R"(Device: "groupIDs" holds a value that is not a boolean)"},
+        {"nested record", reader<Device>(), R"({"exitNode": {"peers": {"d-2": "x"}}})",
+         R"(ExitNode: "peers" holds a value that is not a map)"},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.read(Json::parse(row.json));
+            ADD_FAILURE() << "read did not fail";
+        } catch (const ModelReadError &e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+    }
+}

@@ -8,8 +8,6 @@ namespace zelvo {
 
 namespace {
 
-Scheduler *g_installed = nullptr;
-
 QtScheduler &qtScheduler()
 {
     static QtScheduler scheduler;
@@ -28,9 +26,11 @@ QtTimers &qtTimers()
 
 } // namespace
 
-Scheduler &Scheduler::instance() { return g_installed ? *g_installed : qtScheduler(); }
-
-void Scheduler::setInstance(Scheduler *scheduler) { g_installed = scheduler; }
+template <>
+Scheduler &Seam<Scheduler>::fallback()
+{
+    return qtScheduler();
+}
 
 TimerId Scheduler::nextTimerId()
 {

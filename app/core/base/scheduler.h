@@ -2,6 +2,8 @@
 // The one seam for time: every wait, timer and clock read of the application goes through here,
 // so tests can swap in virtual time (tests/support/virtual_scheduler.h).
 
+#include "core/base/seam.h"
+
 #include <QDateTime>
 #include <coroutine>
 #include <cstdint>
@@ -11,7 +13,8 @@ namespace zelvo {
 
 using TimerId = std::uint64_t;
 
-class Scheduler {
+// The process-wide scheduler: Qt timers unless a test installed another one (not owned).
+class Scheduler : public Seam<Scheduler> {
 public:
     virtual ~Scheduler() = default;
 
@@ -36,16 +39,14 @@ public:
     // Runs the callback as its own task after the current step.
     TimerId post(std::function<void()> callback) { return start(0, 0, std::move(callback)); }
 
-    // The process-wide scheduler; Qt timers unless a test installed another one.
-    static Scheduler &instance();
-    // Installs a scheduler (not owned); nullptr goes back to the Qt one.
-    static void setInstance(Scheduler *scheduler);
-
 protected:
     // Ids are unique across every scheduler of the process, so a stale id kept from one
     // scheduler can never cancel another scheduler's timer.
     static TimerId nextTimerId();
 };
+
+template <>
+Scheduler &Seam<Scheduler>::fallback();
 
 // Production scheduler on Qt timers and the system clocks.
 class QtScheduler final : public Scheduler {

@@ -25,15 +25,6 @@ WgConfigModelPtr localConfig()
     return network->networkSetupResponse->wgConfig;
 }
 
-// This device's id in the reconciliation: the stored network's.
-std::optional<QString> networkDeviceID()
-{
-    const auto &network = AppState::userCurrentNetwork;
-    if (!network || !network->deviceID || network->deviceID->isEmpty())
-        return std::nullopt;
-    return network->deviceID;
-}
-
 // This device's id in the exit-node lookups: the setup response's.
 std::optional<QString> setupDeviceID()
 {
@@ -167,7 +158,8 @@ bool isExitPeer(const WgPeerModel &peer) { return peer.allowedIPs.contains(QStri
 QCoro::Task<> checkToUpdateWGConfig()
 {
     const WgConfigModelPtr local = localConfig();
-    const std::optional<QString> thisID = networkDeviceID();
+    // This device's id in the reconciliation: the stored network's.
+    const std::optional<QString> thisID = AppState::currentDeviceID();
     if (!local || !thisID) {
         co_await stopAllTunnels();
         co_return;

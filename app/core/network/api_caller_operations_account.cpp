@@ -46,7 +46,7 @@ QCoro::Task<std::optional<qint64>> ApiCaller::markNotificationsAsRead()
 
 QCoro::Task<QList<ZelvoCertificatePtr>> ApiCaller::listZelvoCertificates()
 {
-    const auto networkID = currentNetworkID();
+    const auto networkID = AppState::currentNetworkID();
     if (!networkID)
         co_return {};
     Json request = Json{{"networkID", zelvo::json::write(*networkID)}};

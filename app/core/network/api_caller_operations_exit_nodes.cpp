@@ -2,6 +2,7 @@
 #include "core/network/api_caller.h"
 
 #include "core/network/api_caller_operations_support.h"
+#include "core/state/app_state.h"
 #include "models/json_fields.h"
 
 using namespace zelvo::operations;
@@ -12,8 +13,8 @@ namespace {
 // "broadcastAsExitNode" and "stopBroadcastAsExitNode" always for this device.
 QCoro::Task<bool> exitNodeCall(const char *function, QString exitNodeDeviceID, std::optional<QString> deviceID)
 {
-    const auto networkID = currentNetworkID();
-    const std::optional<QString> forDevice = has(deviceID) ? deviceID : currentDeviceID();
+    const auto networkID = AppState::currentNetworkID();
+    const std::optional<QString> forDevice = has(deviceID) ? deviceID : AppState::currentDeviceID();
     if (!networkID || !forDevice)
         co_return false;
     Json request = Json{{"deviceID", zelvo::json::write(*forDevice)},

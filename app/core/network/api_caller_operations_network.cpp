@@ -11,8 +11,8 @@ using namespace zelvo::operations;
 
 QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
 {
-    const auto networkID = currentNetworkID();
-    const auto deviceID = currentDeviceID();
+    const auto networkID = AppState::currentNetworkID();
+    const auto deviceID = AppState::currentDeviceID();
     if (!networkID || !deviceID)
         co_return std::shared_ptr<GroupList>();
     Json request = Json{{"networkID", zelvo::json::write(*networkID)},
@@ -32,7 +32,7 @@ QCoro::Task<bool> ApiCaller::editDeviceNameAndGroups(QString deviceID, QString d
                                                      OrderedMap<bool> groupAdminIDs, OrderedMap<bool> groupIDs,
                                                      bool shouldBeAdmin)
 {
-    const auto networkID = currentNetworkID();
+    const auto networkID = AppState::currentNetworkID();
     if (!networkID)
         co_return false;
     Json request = Json{{"deviceID", zelvo::json::write(deviceID)},
@@ -89,15 +89,7 @@ QCoro::Task<NetworkSetupResponsePtr> ApiCaller::addUserOrDevice(QString codeToAd
                         {"networkID", zelvo::json::write(setup->networkID)},
                         {"codeToAdd", zelvo::json::write(codeToAdd)},
                         {"nickname", zelvo::json::write(nickname)}};
-    const std::optional<Json> reply = co_await callRemote("addDevice", std::move(request));
-    if (!reply)
-        co_return NetworkSetupResponsePtr();
-    try {
-        co_return NetworkSetupResponse::fromJson(*reply);
-    } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "addDevice: unreadable reply:" << e.what();
-        co_return NetworkSetupResponsePtr();
-    }
+    co_return co_await callForRecord<NetworkSetupResponse>("addDevice", std::move(request));
 }
 
 QCoro::Task<bool> ApiCaller::removeDevice(QString deviceID, NetworkSetupResponsePtr setup)
@@ -124,14 +116,13 @@ QCoro::Task<bool> ApiCaller::removeDeviceSelf(ZelvoNetworkModelPtr network)
 
 QCoro::Task<NetworkSetupResponsePtr> ApiCaller::createNetwork()
 {
+    Json request;
     try {
-        const NetworkSetupRequest request = co_await Utils::getSetupRequestData(QStringLiteral("myZelvoNetwork"));
-        const std::optional<Json> reply = co_await callRemote("setupNetwork", request.toJson());
-        if (!reply)
-            co_return NetworkSetupResponsePtr();
-        co_return NetworkSetupResponse::fromJson(*reply);
+        const NetworkSetupRequest setup = co_await Utils::getSetupRequestData(QStringLiteral("myZelvoNetwork"));
+        request = setup.toJson();
     } catch (const std::exception &e) {
         qCDebug(lcOperations) << "setupNetwork failed:" << e.what();
         co_return NetworkSetupResponsePtr();
     }
+    co_return co_await callForRecord<NetworkSetupResponse>("setupNetwork", std::move(request));
 }

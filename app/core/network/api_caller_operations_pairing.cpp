@@ -9,18 +9,15 @@ using namespace zelvo::operations;
 
 QCoro::Task<PendingResponsePtr> ApiCaller::sendPendingRequest(QString codeHash)
 {
+    Json request;
     try {
         const DevicePtr me = co_await Device::loadThisDeviceAsync();
-        Json request = Json{{"codeHash", zelvo::json::write(codeHash)},
-                            {"deviceID", zelvo::json::write(me->deviceID)}};
-        const std::optional<Json> reply = co_await callRemote("devicePending", std::move(request));
-        if (!reply)
-            co_return PendingResponsePtr();
-        co_return PendingResponse::fromJson(*reply);
+        request = Json{{"codeHash", zelvo::json::write(codeHash)}, {"deviceID", zelvo::json::write(me->deviceID)}};
     } catch (const std::exception &e) {
         qCDebug(lcOperations) << "devicePending failed:" << e.what();
         co_return PendingResponsePtr();
     }
+    co_return co_await callForRecord<PendingResponse>("devicePending", std::move(request));
 }
 
 QCoro::Task<PendingResponsePtr> ApiCaller::callCheckPending(PendingResponsePtr pending)

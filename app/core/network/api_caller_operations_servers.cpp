@@ -33,8 +33,8 @@ QCoro::Task<std::shared_ptr<RegionList>> ApiCaller::getAllVMPRegions()
 
 QCoro::Task<VirtualMachinePtr> ApiCaller::startZelvoVPNServer(QString region)
 {
-    const auto networkID = currentNetworkID();
-    const auto deviceID = currentDeviceID();
+    const auto networkID = AppState::currentNetworkID();
+    const auto deviceID = AppState::currentDeviceID();
     if (!networkID || !deviceID || !has(AppState::userID))
         co_return VirtualMachinePtr();
     const auto &data = AppState::currentNetworkData;
@@ -49,13 +49,5 @@ QCoro::Task<VirtualMachinePtr> ApiCaller::startZelvoVPNServer(QString region)
                         {"deviceID", zelvo::json::write(*deviceID)},
                         {"region", zelvo::json::write(region)},
                         {"networkID", zelvo::json::write(*networkID)}};
-    const std::optional<Json> reply = co_await callRemote("startZelvoVPNServer", std::move(request));
-    if (!reply)
-        co_return VirtualMachinePtr();
-    try {
-        co_return VirtualMachine::fromJson(*reply);
-    } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "startZelvoVPNServer: unreadable reply:" << e.what();
-        co_return VirtualMachinePtr();
-    }
+    co_return co_await callForRecord<VirtualMachine>("startZelvoVPNServer", std::move(request));
 }

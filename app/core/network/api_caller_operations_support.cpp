@@ -1,6 +1,5 @@
 #include "core/network/api_caller_operations_support.h"
 
-#include "core/state/app_state.h"
 #include "core/network/api_caller.h"
 
 Q_LOGGING_CATEGORY(lcOperations, "zelvo.operations")
@@ -18,22 +17,6 @@ QCoro::Task<std::optional<Json>> callRemote(const char *function, Json request)
         reply.reset();
     }
     co_return reply;
-}
-
-std::optional<QString> currentNetworkID()
-{
-    const auto &net = AppState::userCurrentNetwork;
-    if (!net || !has(net->networkID))
-        return std::nullopt;
-    return net->networkID;
-}
-
-std::optional<QString> currentDeviceID()
-{
-    const auto &net = AppState::userCurrentNetwork;
-    if (!net || !has(net->deviceID))
-        return std::nullopt;
-    return net->deviceID;
 }
 
 } // namespace zelvo::operations

@@ -1,6 +1,5 @@
 #pragma once
-// What the backend operations share: the call through the transport with its logging, and the
-// ids of the current network.
+// What the backend operations share: the call through the transport with its logging.
 
 #include "models/json.h"
 
@@ -8,6 +7,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcOperations)
@@ -19,10 +20,21 @@ namespace zelvo::operations {
 // inside an awaited call.
 QCoro::Task<std::optional<Json>> callRemote(const char *function, Json request);
 
-// The current network's "networkID", or nothing when there is no current network or no id.
-std::optional<QString> currentNetworkID();
-// The current network's "deviceID" (this device's id in it), or nothing.
-std::optional<QString> currentDeviceID();
+// The reply of one remote function read as the record T; null on any failure of the transport
+// or when the reply does not read as one.
+template <typename T>
+QCoro::Task<std::shared_ptr<T>> callForRecord(const char *function, Json request)
+{
+    const std::optional<Json> reply = co_await callRemote(function, std::move(request));
+    if (!reply)
+        co_return std::shared_ptr<T>();
+    try {
+        co_return T::fromJson(*reply);
+    } catch (const std::exception &e) {
+        qCDebug(lcOperations).nospace() << function << ": unreadable reply: " << e.what();
+        co_return std::shared_ptr<T>();
+    }
+}
 
 // A present, non-empty text.
 inline bool has(const std::optional<QString> &text) { return text && !text->isEmpty(); }

@@ -21,7 +21,7 @@ QCoro::Task<ZelvoCertificatePtr> Utils::generateZelvoCertificate(qint64 expireAt
     }
     if (deviceID.isEmpty())
         co_return ZelvoCertificatePtr();
-    const auto networkID = zelvo::operations::currentNetworkID();
+    const auto networkID = AppState::currentNetworkID();
     if (!networkID || !zelvo::operations::has(AppState::userID))
         co_return ZelvoCertificatePtr();
     const qint64 now = zelvo::nowMsSinceEpoch();

@@ -36,6 +36,25 @@ void AppState::setUserCurrentNetwork(ZelvoNetworkModelPtr network)
         userRole = certificate->role;
 }
 
+namespace {
+
+std::optional<QString> nonEmpty(const std::optional<QString> &id)
+{
+    return id && !id->isEmpty() ? id : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AppState::currentNetworkID()
+{
+    return userCurrentNetwork ? nonEmpty(userCurrentNetwork->networkID) : std::nullopt;
+}
+
+std::optional<QString> AppState::currentDeviceID()
+{
+    return userCurrentNetwork ? nonEmpty(userCurrentNetwork->deviceID) : std::nullopt;
+}
+
 qint64 AppState::userNotificationsBadgeCount()
 {
     return std::count_if(userNotifications.cbegin(), userNotifications.cend(),

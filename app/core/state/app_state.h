@@ -38,6 +38,10 @@ public:
     // also takes the role from the network's certificate.
     static ZelvoNetworkModelPtr userCurrentNetwork;
     static void setUserCurrentNetwork(ZelvoNetworkModelPtr network);
+    // The current network's "networkID", and this device's "deviceID" in it. Nothing without a
+    // current network or when the id is absent or empty: an empty id names no network or device.
+    static std::optional<QString> currentNetworkID();
+    static std::optional<QString> currentDeviceID();
 
     static ZelvomeshRole userRole;
     static std::optional<QString> userID;

@@ -32,16 +32,28 @@ const QString kFallback = QStringLiteral("WireGuard fallback: ");
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-std::optional<QString> currentNetworkID()
+// The fallback puts the network id in a file name and on the tool's command line: it needs one,
+// and one the runner's rule accepts. Logs why it cannot go on.
+bool usableID(const std::optional<QString> &id, const QString &whenMissing)
 {
-    const auto &network = AppState::userCurrentNetwork;
-    if (!network || !network->networkID)
-        return std::nullopt;
-    return network->networkID;
+    if (!id) {
+        VpnDebugLog::log(kFallback + whenMissing);
+        return false;
+    }
+    if (!zelvomesh::isAcceptedTunnelId(id->toUtf8().toStdString())) {
+        VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
+        return false;
+    }
+    return true;
 }
 
-// The network id ends up in a file name and on the tool's command line: the runner's rule.
-bool isAcceptedID(const QString &id) { return zelvomesh::isAcceptedTunnelId(id.toUtf8().toStdString()); }
+bool toolFound(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + path);
+    return false;
+}
 
 QString tunnelName(const QString &id) { return QStringLiteral("zelvo_") + id; }
 
@@ -78,7 +90,7 @@ engine::EncodableMap startArguments(const WgConfigModelPtr &config)
                                              {"allowedIPs", text(peer->allowedIPs)},
                                              {"preSharedKey", text(peer->preSharedKey)}});
     }
-    return engine::EncodableMap{{"networkId", currentNetworkID().value_or(QString()).toStdString()},
+    return engine::EncodableMap{{"networkId", AppState::currentNetworkID().value_or(QString()).toStdString()},
                                 {"config", config->toWgConfig().toStdString()},
                                 {"interface", std::move(interfaceMap)},
                                 {"peers", std::move(peers)}};
@@ -97,7 +109,7 @@ VpnManager &VpnManager::instance()
 void VpnManager::setUp(engine::BinaryMessenger &messenger)
 {
     WindowsVpnPlugin::useMessenger(messenger);
-    WindowsVpnPlugin::initialize();
+    // Making the manager installs the answers on the channel just set.
     instance();
     auto &hooks = zelvo::tunnelHooks();
     hooks.stopTunnel = &Utils::stopTunnel;
@@ -179,15 +191,9 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         const QString folder = configFolderPath();
         if (!zelvo::platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(folder).absolutePath()).toStdString()))
             throw std::runtime_error("cannot create the folder " + folder.toStdString());
-        const std::optional<QString> id = currentNetworkID();
-        if (!id || id->isEmpty()) {
-            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available"));
+        const std::optional<QString> id = AppState::currentNetworkID();
+        if (!usableID(id, QStringLiteral("No network ID available")))
             co_return false;
-        }
-        if (!isAcceptedID(*id)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
-            co_return false;
-        }
         const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + tunnelName(*id) + QStringLiteral(".conf"));
         // The file holds the private key: this user's alone from its creation, and a link planted
         // at its path is refused, as the runner's own writer does.
@@ -195,10 +201,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
             throw std::runtime_error("cannot write " + path.toStdString() + ": " + std::strerror(errno));
         VpnDebugLog::log(kFallback + QStringLiteral("Config saved to ") + path);
 
-        if (!QFileInfo::exists(m_toolPath)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
+        if (!toolFound(m_toolPath))
             co_return false;
-        }
 
         VpnDebugLog::log(kFallback + QStringLiteral("Removing existing service"));
         const QStringList uninstallArguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
@@ -246,7 +250,7 @@ QCoro::Task<bool> VpnManager::nativeStop(std::optional<QString> networkID)
 {
     VpnDebugLog::log(QStringLiteral("Stopping native Windows VPN tunnel"));
     try {
-        const QString id = networkID ? *networkID : currentNetworkID().value_or(QString());
+        const QString id = networkID ? *networkID : AppState::currentNetworkID().value_or(QString());
         const bool stopped = co_await WindowsVpnPlugin::stopTunnel(id);
         VpnDebugLog::log(QStringLiteral("Stop native Windows VPN result: ") + boolText(stopped));
         co_return stopped;
@@ -260,19 +264,9 @@ QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
 {
     QPointer<VpnManager> self(this);
     try {
-        const std::optional<QString> id = networkID ? networkID : currentNetworkID();
-        if (!id) {
-            VpnDebugLog::log(kFallback + QStringLiteral("No network ID available for stop"));
+        const std::optional<QString> id = networkID ? networkID : AppState::currentNetworkID();
+        if (!usableID(id, QStringLiteral("No network ID available for stop")) || !toolFound(m_toolPath))
             co_return false;
-        }
-        if (!isAcceptedID(*id)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("Network ID not accepted"));
-            co_return false;
-        }
-        if (!QFileInfo::exists(m_toolPath)) {
-            VpnDebugLog::log(kFallback + QStringLiteral("wireguard.exe not found at ") + m_toolPath);
-            co_return false;
-        }
         VpnDebugLog::log(kFallback + QStringLiteral("Stopping tunnel service ") + tunnelName(*id));
         const QStringList arguments{QStringLiteral("/uninstalltunnelservice"), tunnelName(*id)};
         const ToolRun run = co_await runTool(arguments);

@@ -29,17 +29,14 @@ public:
     void showNotification(const QString &, const QString &) override {}
 };
 
-DesktopServices *g_installed = nullptr;
-
 } // namespace
 
-DesktopServices &DesktopServices::instance()
+template <>
+DesktopServices &Seam<DesktopServices>::fallback()
 {
     static NoDesktopServices none;
-    return g_installed ? *g_installed : none;
+    return none;
 }
-
-void DesktopServices::setInstance(DesktopServices *services) { g_installed = services; }
 
 } // namespace zelvo
 

@@ -3,6 +3,8 @@
 // dialog, opening links and desktop notifications. The Qt implementation lives in the desktop
 // library (platform/qt_desktop_services.h); without one installed every request is a no-op.
 
+#include "core/base/seam.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -18,7 +20,8 @@ enum class LaunchMode {
     platformDefault,
 };
 
-class DesktopServices {
+// The installed services (not owned); a no-op implementation when none is installed.
+class DesktopServices : public Seam<DesktopServices> {
 public:
     virtual ~DesktopServices() = default;
 
@@ -33,11 +36,10 @@ public:
     // Set-up of desktop notifications under the application's identifier.
     virtual void setUpNotifications(const QString &applicationId) = 0;
     virtual void showNotification(const QString &title, const QString &body) = 0;
-
-    // The installed services (not owned); a no-op implementation when none is installed.
-    static DesktopServices &instance();
-    static void setInstance(DesktopServices *services);
 };
+
+template <>
+DesktopServices &Seam<DesktopServices>::fallback();
 
 inline DesktopServices &desktopServices() { return DesktopServices::instance(); }
 

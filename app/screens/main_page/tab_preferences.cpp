@@ -11,14 +11,11 @@ public:
     QCoro::Task<VpnTypeEnum> getCurrentVpnType() override { co_return Utils::getCurrentVpnType(); }
 };
 
-TabPreferences *g_installed = nullptr;
-
 } // namespace
 
-TabPreferences &TabPreferences::instance()
+template <>
+TabPreferences &zelvo::Seam<TabPreferences>::fallback()
 {
     static StoredTabPreferences stored;
-    return g_installed ? *g_installed : stored;
+    return stored;
 }
-
-void TabPreferences::setInstance(TabPreferences *preferences) { g_installed = preferences; }

@@ -1,11 +1,13 @@
 #pragma once
 // The stored preferences the tab container reads and writes: the start tab and the VPN mode.
 
+#include "core/base/seam.h"
 #include "models/enums.h"
 
 #include <qcoro/qcorotask.h>
 
-class TabPreferences {
+// The process's preferences; tests install a fake (not owned), nullptr restores the default.
+class TabPreferences : public zelvo::Seam<TabPreferences> {
 public:
     virtual ~TabPreferences() = default;
 
@@ -14,8 +16,7 @@ public:
     virtual QCoro::Task<bool> saveTab(TabsEnum tab) = 0;
     // The stored VPN mode; the classic mode when none is stored.
     virtual QCoro::Task<VpnTypeEnum> getCurrentVpnType() = 0;
-
-    // The process's preferences; tests install a fake (not owned), nullptr restores the default.
-    static TabPreferences &instance();
-    static void setInstance(TabPreferences *preferences);
 };
+
+template <>
+TabPreferences &zelvo::Seam<TabPreferences>::fallback();
