@@ -1,18 +1,18 @@
 # cmake -DZELVO_SOURCE_DIR=<repository> -P CheckLayers.cmake
 # Fails when a source of the application includes a header of a layer above its own, or when one
 # deliverable includes the other's sources. The layers, from the bottom up: the core's areas in
-# the order below, then the Qt desktop services, the shell, the theme, the shared widgets, the
+# the order below, then the observable state that views bind to, the Qt desktop services, the shell, the theme, the shared widgets, the
 # screens, and the application's entry on top. A source may include its own layer and any layer
 # below it.
 cmake_minimum_required(VERSION 3.25)
 set(_layers base models crypto events utils state security reachability network operations
-  tunnels profile exit_nodes faq platform shell theme widgets screens app)
+  tunnels profile exit_nodes faq observable platform shell theme widgets screens app)
 
 function(_zelvo_layer_of_path path out)
   set(_layer "")
   if(path MATCHES "^app/core/([^/]+)/")
     set(_layer ${CMAKE_MATCH_1})
-  elseif(path MATCHES "^app/(models|platform|shell|theme|widgets|screens)/")
+  elseif(path MATCHES "^app/(models|observable|platform|shell|theme|widgets|screens)/")
     set(_layer ${CMAKE_MATCH_1})
   elseif(path STREQUAL "app/main.cpp")
     set(_layer app)

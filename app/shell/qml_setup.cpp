@@ -1,5 +1,6 @@
 #include "shell/qml_setup.h"
 
+#include "observable/observed_state.h"
 #include "platform/user_activity_detector.h"
 #include "shell/tinted_image_provider.h"
 
@@ -16,6 +17,8 @@ void prepareEngine(QQmlEngine &engine)
         UserActivityDetector::registerQmlType("Zelvomesh.Platform");
         typesRegistered = true;
     }
+    // Before any view or screen subscribes to the notifications it refreshes on.
+    ObservedState::instance();
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (!engine.imageProvider(QStringLiteral("tinted")))
         engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);

@@ -3,6 +3,7 @@
 #include "fake_window.h"
 
 #include "core/state/app_state.h"
+#include "core/events/app_notification_center.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "shell/app_contexts.h"
@@ -200,6 +201,52 @@ TEST_F(RootViewTest, DialogsDrawOverTheTabsAndOnlyTheConfirmDialogClosesOnBack)
     LoadingIndicatorDialog::_singleton().dismiss();
     settle(50);
     EXPECT_EQ(Navigator::instance().depth(), 1);
+}
+
+TEST_F(RootViewTest, TheSettingsBadgeFollowsTheUnreadNotificationsWithoutARebuild)
+{
+    openTabs();
+    QQuickItem *badge = findItem(window.contentItem(), QStringLiteral("tab2"));
+    badge = badge ? findItem(badge, QStringLiteral("badge")) : nullptr;
+    ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->isVisible());
+    auto unread = std::make_shared<NotificationModel>();
+    unread->status = NotificationStatus::unread;
+    AppState::userNotifications = {unread, unread};
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll));
+    settle(50);
+    EXPECT_TRUE(badge->isVisible());
+    grab(QStringLiteral("tab_badge.png"));
+    AppState::userNotifications.clear();
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll));
+    settle(50);
+    EXPECT_FALSE(badge->isVisible());
+}
+
+TEST_F(RootViewTest, ABoundViewSeesTheCurrentNetworksNewNameWithoutARebuild)
+{
+    auto network = std::make_shared<ZelvoNetworkModel>();
+    network->networkID = QStringLiteral("net-1");
+    AppState::setUserCurrentNetwork(network);
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));
+    settle(0);
+
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Zelvomesh.State\n"
+                      "Text { text: CurrentNetwork.name + ' - ' + CurrentNetwork.roleText }",
+                      QUrl());
+    std::unique_ptr<QObject> header(component.create());
+    ASSERT_TRUE(header) << component.errorString().toStdString();
+    EXPECT_EQ(header->property("text").toString(), QStringLiteral("net-1 - Device"));
+
+    network->friendlyName = QStringLiteral("Office");
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::zelvoFriendlyNameWasChanged));
+    settle(0);
+    EXPECT_EQ(header->property("text").toString(), QStringLiteral("Office - Device"));
+    AppState::setUserCurrentNetwork(nullptr);
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));
+    settle(0);
+    EXPECT_EQ(header->property("text").toString(), QStringLiteral(" - Device"));
 }
 
 TEST(WindowOptionsView, OptionsHoldAndCloseHidesWithoutQuitting)

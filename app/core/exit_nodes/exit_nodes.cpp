@@ -353,12 +353,20 @@ QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
 bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck)
 {
     const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
-    if (!canLookUp() || !id)
-        return false;
-    return findDevice([&](const Device &device) {
-               return device.exitNode && device.exitNode->peers && device.exitNode->peers->contains(*id);
-           })
-           != nullptr;
+    return id && devicesUsingAnExitNode().contains(*id);
+}
+
+QSet<QString> devicesUsingAnExitNode()
+{
+    QSet<QString> users;
+    if (!canLookUp())
+        return users;
+    for (const auto &device : devices()) {
+        if (device && device->exitNode && device->exitNode->peers)
+            for (const auto &[peerID, _] : *device->exitNode->peers)
+                users.insert(peerID);
+    }
+    return users;
 }
 
 bool networkHasExitNode()

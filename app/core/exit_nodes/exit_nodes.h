@@ -8,6 +8,7 @@
 #include "models/device.h"
 #include "models/wg_config_model.h"
 
+#include <QSet>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -47,6 +48,8 @@ QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QStrin
 QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode = false);
 // Whether some exit node lists the device among its peers (in use or not).
 bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck = std::nullopt);
+// Every device that some exit node lists among its peers, for views that ask it of each device.
+QSet<QString> devicesUsingAnExitNode();
 bool networkHasExitNode();
 // The network's private VPN server, after a fresh device list when none is known.
 QCoro::Task<DevicePtr> getVPNDevice();

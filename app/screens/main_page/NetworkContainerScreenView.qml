@@ -5,6 +5,7 @@ import Zelvomesh
 import Zelvomesh.Theme
 import Zelvomesh.Widgets
 import Zelvomesh.Screens.MainPage
+import Zelvomesh.State
 
 Rectangle {
     id: view
@@ -88,7 +89,7 @@ Rectangle {
 
                     Rectangle {
                         objectName: "badge"
-                        visible: tab.index === NetworkContainerScreen.Settings && view.screen.badgeCount > 0
+                        visible: tab.index === NetworkContainerScreen.Settings && NotificationsState.unreadCount > 0
                         x: tab.width / 2 + 6
                         y: 8
                         width: Math.max(16, badgeText.implicitWidth + 8)
@@ -98,7 +99,7 @@ Rectangle {
                         StandardText {
                             id: badgeText
                             anchors.centerIn: parent
-                            text: view.screen.badgeCount
+                            text: NotificationsState.unreadCount
                             font.pixelSize: 10
                             color: Theme.gray900
                         }

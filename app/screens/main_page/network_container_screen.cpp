@@ -3,6 +3,7 @@
 #include "core/state/app_state.h"
 #include "core/events/app_notification_center.h"
 #include "core/events/notification_manager.h"
+#include "observable/notifications_state.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/main_page/tab_preferences.h"
 #include "shell/app_contexts.h"
@@ -24,6 +25,11 @@ NetworkContainerScreen::NetworkContainerScreen()
 }
 
 NetworkContainerScreen::~NetworkContainerScreen() = default;
+
+int NetworkContainerScreen::badgeCount() const
+{
+    return NotificationsState::instance().unreadCount();
+}
 
 Route *NetworkContainerScreen::makeRoute()
 {
@@ -88,11 +94,6 @@ void NetworkContainerScreen::rebuild()
     if (!mounted())
         return;
     AppContexts::setLastBuildContext(this);
-    const int badge = int(AppState::userNotificationsBadgeCount());
-    if (badge != m_badgeCount) {
-        m_badgeCount = badge;
-        emit badgeCountChanged();
-    }
     refreshVpnTab();
 }
 

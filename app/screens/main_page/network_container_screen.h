@@ -1,6 +1,7 @@
 #pragma once
 // The main screen once a network exists: the home, VPN and settings tabs side by side, all
-// three kept alive, and the one place that says which tab is current.
+// three kept alive, and the one place that says which tab is current. The view binds the
+// settings badge to NotificationsState; the VPN mode is this screen's own (a stored preference).
 
 #include "core/events/idle_manager.h"
 #include "models/enums.h"
@@ -16,7 +17,6 @@ class NetworkContainerScreen : public ScreenState {
     QML_ELEMENT
     QML_UNCREATABLE("Made by C++")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
-    Q_PROPERTY(int badgeCount READ badgeCount NOTIFY badgeCountChanged)
     Q_PROPERTY(bool assistantMode READ assistantMode NOTIFY vpnTabChanged)
     Q_PROPERTY(Route *homeTab READ homeTab CONSTANT)
     Q_PROPERTY(Route *vpnTab READ vpnTab NOTIFY vpnTabChanged)
@@ -35,7 +35,8 @@ public:
     static int indexOfTab(TabsEnum tab);
 
     int currentIndex() const { return m_currentIndex; }
-    int badgeCount() const { return m_badgeCount; }
+    // The unread notifications the settings tab's badge shows.
+    int badgeCount() const;
     bool tabInitialised() const { return m_tabInitialised; }
     bool assistantMode() const { return m_vpnType == VpnTypeEnum::avatar; }
     Route *homeTab() const { return m_homeTab; }
@@ -47,12 +48,11 @@ public:
     // Enter, Select and Space select the node's own tab. Handled keys give true.
     Q_INVOKABLE bool handleTabKey(int tabIndex, int key);
 
-    // Reads what the tabs show again (badge, VPN mode).
+    // Reads the VPN mode again.
     void rebuild();
 
 signals:
     void currentIndexChanged();
-    void badgeCountChanged();
     void vpnTabChanged();
     // The view takes the keyboard focus away from any text field.
     void dismissKeyboard();
@@ -71,7 +71,6 @@ private:
     Route *makeVpnTab(VpnTypeEnum type);
 
     int m_currentIndex = 0;
-    int m_badgeCount = 0;
     bool m_tabInitialised = false;
     VpnTypeEnum m_vpnType = VpnTypeEnum::zelvo;
     QPointer<Route> m_homeTab;

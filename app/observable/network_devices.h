@@ -1,0 +1,50 @@
+#pragma once
+// The current network's devices: the whole list (each device once) and the hubs, each hub with
+// the cards of its own devices, all updated in place on every refresh.
+
+#include "observable/device_list_model.h"
+#include "observable/hub_list_model.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+class NetworkDevices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(DeviceListModel *devices READ devices CONSTANT)
+    Q_PROPERTY(HubListModel *hubs READ hubs CONSTANT)
+    Q_PROPERTY(bool known READ known NOTIFY knownChanged)
+    Q_PROPERTY(bool exitNodeBroadcast READ exitNodeBroadcast NOTIFY exitNodesChanged)
+    Q_PROPERTY(bool thisDeviceUsesExitNode READ thisDeviceUsesExitNode NOTIFY exitNodesChanged)
+
+public:
+    explicit NetworkDevices(QObject *parent);
+
+    static NetworkDevices &instance();
+    static NetworkDevices *create(QQmlEngine *, QJSEngine *);
+
+    DeviceListModel *devices() const { return m_devices; }
+    HubListModel *hubs() const { return m_hubs; }
+    // A device list of the current network has been read.
+    bool known() const { return m_known; }
+    // Some device of the list broadcasts itself as exit node for the network.
+    bool exitNodeBroadcast() const { return m_exitNodeBroadcast; }
+    bool thisDeviceUsesExitNode() const { return m_thisDeviceUsesExitNode; }
+
+    Q_INVOKABLE DeviceListModel *devicesOfHub(const QString &hubID) const { return m_hubs->devicesOf(hubID); }
+
+    // Reads the state again.
+    void refresh();
+
+signals:
+    void knownChanged();
+    void exitNodesChanged();
+
+private:
+    DeviceListModel *m_devices;
+    HubListModel *m_hubs;
+    bool m_known = false;
+    bool m_exitNodeBroadcast = false;
+    bool m_thisDeviceUsesExitNode = false;
+};

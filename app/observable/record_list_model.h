@@ -1,0 +1,136 @@
+#pragma once
+// Base of the list models that views bind to: rows with a text key, brought to a new list in
+// place. Rows that left are removed, rows that came are inserted and rows whose values differ
+// get dataChanged, each in runs of neighbouring rows; a refresh that changed nothing emits
+// nothing, and the model is never reset. The diff is one pass over each list with a hash of the
+// keys, so a refresh of thousands of rows costs no more than reading them.
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QQmlEngine>
+#include <QSet>
+#include <QString>
+
+#include <iterator>
+#include <vector>
+
+class RecordListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Lists are made by C++")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const final { return parent.isValid() ? 0 : count(); }
+    QVariant data(const QModelIndex &index, int role) const final
+    {
+        return index.isValid() && index.row() < count() ? valueAt(std::size_t(index.row()), role) : QVariant();
+    }
+    virtual int count() const = 0;
+
+signals:
+    void countChanged();
+
+protected:
+    // The role's value of a row that exists.
+    virtual QVariant valueAt(std::size_t row, int role) const = 0;
+    // Brings `rows` to `next`. A row type has a QString `key` and operator==; of rows with the
+    // same key in `next` the first is kept. A row that moved is removed and inserted again.
+    template <typename Row>
+    void updateRows(std::vector<Row> &rows, std::vector<Row> next);
+
+private:
+    template <typename Row>
+    static void dropRepeatedKeys(std::vector<Row> &rows);
+};
+
+template <typename Row>
+void RecordListModel::dropRepeatedKeys(std::vector<Row> &rows)
+{
+    QSet<QString> seen;
+    seen.reserve(qsizetype(rows.size()));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (seen.contains(rows[i].key))
+            continue;
+        seen.insert(rows[i].key);
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
+}
+
+template <typename Row>
+void RecordListModel::updateRows(std::vector<Row> &rows, std::vector<Row> next)
+{
+    dropRepeatedKeys(next);
+    const int before = int(rows.size());
+
+    QHash<QString, qsizetype> wanted;
+    wanted.reserve(qsizetype(next.size()));
+    for (qsizetype i = 0; i < qsizetype(next.size()); ++i)
+        wanted.insert(next[i].key, i);
+
+    // Keep the rows that stay and are still in order; the rest goes, from the end backwards.
+    std::vector<bool> keep(rows.size(), false);
+    qsizetype lastKept = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto found = wanted.constFind(rows[i].key);
+        if (found != wanted.cend() && *found > lastKept) {
+            keep[i] = true;
+            lastKept = *found;
+        }
+    }
+    for (qsizetype i = qsizetype(rows.size()) - 1; i >= 0;) {
+        if (keep[i]) {
+            --i;
+            continue;
+        }
+        const qsizetype last = i;
+        while (i >= 0 && !keep[i])
+            --i;
+        beginRemoveRows({}, int(i + 1), int(last));
+        rows.erase(rows.begin() + (i + 1), rows.begin() + (last + 1));
+        endRemoveRows();
+    }
+
+    // The kept rows are now a subsequence of `next`: walk both, inserting what is missing.
+    std::size_t row = 0;
+    qsizetype changedFrom = -1;
+    const auto flushChanged = [&](std::size_t end) {
+        if (changedFrom >= 0)
+            emit dataChanged(index(int(changedFrom)), index(int(end) - 1));
+        changedFrom = -1;
+    };
+    for (std::size_t i = 0; i < next.size();) {
+        if (row < rows.size() && rows[row].key == next[i].key) {
+            if (!(rows[row] == next[i])) {
+                rows[row] = std::move(next[i]);
+                if (changedFrom < 0)
+                    changedFrom = qsizetype(row);
+            } else {
+                flushChanged(row);
+            }
+            ++row;
+            ++i;
+            continue;
+        }
+        flushChanged(row);
+        std::size_t end = i;
+        while (end < next.size() && !(row < rows.size() && rows[row].key == next[end].key))
+            ++end;
+        beginInsertRows({}, int(row), int(row + (end - i) - 1));
+        rows.insert(rows.begin() + row, std::make_move_iterator(next.begin() + i),
+                    std::make_move_iterator(next.begin() + end));
+        endInsertRows();
+        row += end - i;
+        i = end;
+    }
+    flushChanged(row);
+
+    if (int(rows.size()) != before)
+        emit countChanged();
+}
