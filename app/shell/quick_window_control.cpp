@@ -145,6 +145,9 @@ void QuickWindowControl::show()
     if (m_window->windowStates() & Qt::WindowMinimized)
         m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
     m_window->show();
+    // Qt writes the window's states anew when it maps the window.
+    if (m_skipTaskbar)
+        zelvo::platform::setTaskbarButtonHidden(*m_window, true);
 }
 
 void QuickWindowControl::focus()

@@ -70,15 +70,17 @@ TEST(ViewControllerTest, NothingIsRenderedBeforeTheHostShowsTheWindowOnceTheRoot
     QObject::connect(window, &QQuickWindow::afterRendering, window,
                      [&] { visibleAtFrame.push_back(window->isVisible()); }, Qt::DirectConnection);
     bool shown = false;
+    std::size_t framesBeforeShow = 0;
     controller->engine()->setNextFrameCallback([&] {
         shown = true;
+        framesBeforeShow = visibleAtFrame.size();
         EXPECT_FALSE(window->isVisible());
         window->show();
     });
     // Asked before the application has run: the frame waits for its root item.
     controller->view()->forceRedraw();
     ASSERT_TRUE(spinUntil([&] { return shown; }));
-    EXPECT_TRUE(visibleAtFrame.empty()) << "rendered while hidden";
+    EXPECT_EQ(framesBeforeShow, 0u) << "rendered while hidden";
     EXPECT_NE(window->contentItem()->childItems().size(), 0);
     EXPECT_TRUE(window->isVisible());
 
