@@ -106,7 +106,9 @@ void setTaskbarButtonHidden(QWindow &window, bool hidden)
 #if defined(Q_OS_WIN)
     setToolWindowStyle(window, hidden);
 #elif defined(ZELVO_HAVE_XCB)
-    if (auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    // Other platforms (offscreen) may answer for X11 without a connection.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection())
         setSkipTaskbarState(x11->connection(), window, hidden);
 #else
     Q_UNUSED(window);
