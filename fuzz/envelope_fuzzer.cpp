@@ -2,9 +2,9 @@
 // the envelope's JSON text, the decrypted signed object's text, or the signed map's text, each
 // wrapped correctly in the layers above it, so every reader along the way sees fuzzed input.
 // Whatever opens must be a JSON object; nothing may fail in any other way.
-#include "core/utils/crypto.h"
-#include "core/utils/crypto_envelope.h"
-#include "core/utils/crypto_utils.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
+#include "core/crypto/crypto_utils.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // libFuzzer target for the ping output parser: any output, in every language's patterns, gives
 // one event or none without failing.
-#include "core/helpers/reachability.h"
+#include "core/reachability/reachability.h"
 
 #include <QString>
 
