@@ -1,5 +1,6 @@
 // The engine on Qt Quick: loads the application code from the project, runs its entry point on
-// the event loop, hosts its root item in a window that stays hidden until the host shows it,
+// the event loop, hosts its root item in a window that stays hidden until the host shows it
+// (nothing is rendered before that),
 // and gives the runner's plugins their registrars on the platform thread's messenger.
 #include "engine/app_host.h"
 #include "engine/desktop_embedding.h"
@@ -95,7 +96,7 @@ private:
     std::function<void()> m_nextFrame;
     bool m_rootLoaded = false;
     bool m_redrawPending = false;
-    bool m_hiddenRenderQueued = false;
+    bool m_frameReadyQueued = false;
 
     // Kept to the end of the process once made: application objects may outlive the engine
     // and still hold the messenger; after shutdown it delivers nothing.
@@ -187,29 +188,29 @@ native::PluginRegistrar *QtViewController::registrarForPlugin(const std::string 
 
 void QtViewController::forceRedraw()
 {
-    if (m_window->isExposed()) {
+    // A shown window draws when it is exposed, and its frame is reported then.
+    if (m_window->isVisible()) {
         m_window->update();
         return;
     }
-    // Hidden: nothing is drawn before the application has a root item; then one frame is drawn
-    // off screen, so the host can show the window with content in it.
+    // Hidden: nothing is drawn before the window is shown, which would be a second render of
+    // the same frame. Once the application has its root item the frame is ready: the host is
+    // told, shows the window, and the first frame drawn is the one on screen, with content.
     if (!m_rootLoaded) {
         m_redrawPending = true;
         return;
     }
-    if (m_hiddenRenderQueued)
+    if (m_frameReadyQueued)
         return;
-    m_hiddenRenderQueued = true;
+    m_frameReadyQueued = true;
     QMetaObject::invokeMethod(
         m_context.get(),
         [this] {
-            m_hiddenRenderQueued = false;
-            if (m_window->isExposed()) {
+            m_frameReadyQueued = false;
+            if (m_window->isVisible())
                 m_window->update();
-                return;
-            }
-            (void)m_window->grabWindow();
-            frameDrawn();
+            else
+                frameDrawn();
         },
         Qt::QueuedConnection);
 }

@@ -43,7 +43,7 @@ ZelvoCertificatePtr getZelvoCertificateFromCert(const SignedZelvoObject &cert)
     if (!decoded)
         throw ModelReadError("ZelvoCertificate: \"data\" is not base64");
     const QString text = QString::fromUtf8(*decoded);
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const Json json = zelvo::json::parse(text.toStdString());
     if (json.is_discarded())
         throw ModelReadError("ZelvoCertificate: \"data\" is not a JSON text");
     return ZelvoCertificate::fromJson(json);

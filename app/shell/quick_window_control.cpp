@@ -1,6 +1,7 @@
 #include "shell/quick_window_control.h"
 
 #include "core/base/scheduler.h"
+#include "platform/taskbar_button.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -117,9 +118,9 @@ void QuickWindowControl::setBackgroundColor(const QColor &color)
 
 void QuickWindowControl::setSkipTaskbar(bool skip)
 {
-    // Qt has no portable switch for the taskbar button; the state is kept for the platform
-    // layers that have one.
     m_skipTaskbar = skip;
+    if (m_window)
+        zelvo::platform::setTaskbarButtonHidden(*m_window, skip);
 }
 
 void QuickWindowControl::setMaximizable(bool maximizable)
@@ -144,6 +145,9 @@ void QuickWindowControl::show()
     if (m_window->windowStates() & Qt::WindowMinimized)
         m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
     m_window->show();
+    // Qt writes the window's states anew when it maps the window.
+    if (m_skipTaskbar)
+        zelvo::platform::setTaskbarButtonHidden(*m_window, true);
 }
 
 void QuickWindowControl::focus()

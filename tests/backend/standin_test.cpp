@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
+#include <QElapsedTimer>
 #include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <gtest/gtest.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <signal.h>
@@ -69,6 +71,12 @@ struct TestDevice {
                 + QString::fromLatin1(edPub.toBase64()))
             .toUtf8()
             .toBase64();
+    }
+    // A request map given as its JSON text, sealed and signed by this device.
+    QByteArray sealText(const QString &mapText, const BackendProcess &backend) const
+    {
+        return QByteArray::fromStdString(
+            zelvo::envelope::sealText(mapText, privateKey, privateKey, serverX25519(backend))->dump());
     }
     QByteArray seal(const Json &map, const BackendProcess &backend, const QByteArray &signingSeed = {}) const
     {
@@ -244,6 +252,97 @@ TEST_F(Standin, ModelCommandsReachTheModel)
     const auto functions = answer["functions"];
     EXPECT_NE(std::find(functions.begin(), functions.end(), "setupNetwork"), functions.end());
     EXPECT_FALSE(backend.control({{"cmd", "noSuchCommand"}}).value("ok", true));
+}
+
+TEST_F(Standin, DeeplyNestedJsonIsRefusedWithAnErrorAndTheServerGoesOn)
+{
+    TestDevice device;
+    ASSERT_EQ(handshake(device, backend.mainEndpoint()).status, 200);
+    const QString deep = QString(50000, '[') + QString(50000, ']');
+    const QString deepMap = "{\"device\":" + deep + "}";
+    const QString main = backend.mainEndpoint();
+    const RawReply replies[] = {
+        call(main, "handShakeEnc", TestDevice().sealText(deepMap, backend), TestDevice().handshakeHeader()),
+        call(main, "getWarnings", device.sealText(deepMap, backend), device.userID.toUtf8()),
+        call(main, "getWarnings", deep.toUtf8(), device.userID.toUtf8()),
+        call(main, "handShakeEnc", deep.toUtf8(), device.handshakeHeader()),
+    };
+    for (const RawReply &r : replies) {
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.json(), (Json{{"data", nullptr}, {"error", "error while decrypting data for userID"}}));
+    }
+    ASSERT_EQ(backend.process().state(), QProcess::Running);
+    EXPECT_EQ(warnings(device, main).status, 200);
+}
+
+namespace {
+
+// A TLS connection that sends a POST's headers and the first bytes of its body, then holds the
+// rest back until told.
+class SlowSender {
+public:
+    SlowSender(const QString &origin, const QString &caFile, const QByteArray &user, const QByteArray &body)
+        : m_body(body)
+    {
+        const QUrl url(origin);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromPath(caFile));
+        m_socket.setSslConfiguration(tls);
+        m_socket.connectToHostEncrypted(url.host(), static_cast<quint16>(url.port()));
+        if (!m_socket.waitForEncrypted(5000))
+            return;
+        m_socket.write("POST /getWarnings HTTP/1.1\r\nHost: " + url.host().toUtf8() + "\r\nx-zelvo-userid: " + user
+                       + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size())
+                       + "\r\n\r\n" + body.left(10));
+        m_started = m_socket.waitForBytesWritten(5000);
+    }
+    bool started() const { return m_started; }
+    // Nothing answered yet, and the connection still open.
+    bool waiting() { return m_socket.state() == QAbstractSocket::ConnectedState && !m_socket.waitForReadyRead(50); }
+    // Sends the rest; gives the status line of the answer.
+    QByteArray finish()
+    {
+        m_socket.write(m_body.mid(10));
+        m_socket.waitForBytesWritten(5000);
+        QByteArray answer;
+        while (!answer.contains("\r\n") && m_socket.waitForReadyRead(5000))
+            answer += m_socket.readAll();
+        return answer.left(answer.indexOf("\r\n"));
+    }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_body;
+    bool m_started = false;
+};
+
+} // namespace
+
+TEST_F(Standin, ASlowSenderHoldsUpNoOtherClientAndALargeBodyIsRefused)
+{
+    TestDevice device;
+    ASSERT_EQ(handshake(device, backend.mainEndpoint()).status, 200);
+    const QByteArray body = device.seal(Json::object(), backend);
+    SlowSender slow(backend.mainEndpoint(), backend.caFile(), device.userID.toUtf8(), body);
+    ASSERT_TRUE(slow.started());
+    for (const QString &endpoint : {backend.mainEndpoint(), backend.relayEndpoints().last()}) {
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(warnings(device, endpoint).status, 200) << endpoint.toStdString();
+        EXPECT_LT(took.elapsed(), 3000) << endpoint.toStdString();
+    }
+    EXPECT_TRUE(slow.waiting());
+    EXPECT_EQ(slow.finish(), "HTTP/1.1 200 OK");
+
+    // A body above 1 MB is refused without being opened; one just below is answered as usual.
+    const QByteArray large = device.seal(Json{{"pad", std::string(700000, 'x')}}, backend);
+    ASSERT_GT(large.size(), 1 << 20);
+    EXPECT_EQ(call(backend.mainEndpoint(), "getWarnings", large, device.userID.toUtf8()).status, 413);
+    const QByteArray below = device.seal(Json{{"pad", std::string(500000, 'x')}}, backend);
+    ASSERT_LT(below.size(), 1 << 20);
+    const RawReply answered = call(backend.mainEndpoint(), "getWarnings", below, device.userID.toUtf8());
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_TRUE(answered.json()["data"].is_object());
 }
 
 TEST(StandinLifecycle, StopsOnInputCloseAndOnSigtermAndKeepsItsKeys)

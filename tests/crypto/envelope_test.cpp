@@ -229,3 +229,47 @@ TEST_F(Envelope, FreshPasswordPerSeal)
     EXPECT_FALSE(envelope::seal(request, device.x25519Private, device.edSeed, QByteArray(32, '\0')));
     EXPECT_FALSE(envelope::seal(request, device.x25519Private, QByteArray(), server.x25519Public));
 }
+
+namespace {
+
+// `depth` arrays, one inside the other, under the key "deep".
+QString nestedMapText(int depth)
+{
+    return QStringLiteral("{\"deep\":") + QString(depth, '[') + QString(depth, ']') + QStringLiteral("}");
+}
+
+} // namespace
+
+TEST_F(Envelope, MapsNestedBeyondTheLimitFailWhileReadingAndThoseWithinOpen)
+{
+    const auto sealedText = [this](const QString &text) {
+        return *envelope::sealText(text, server.x25519Private, server.edSeed, device.x25519Public);
+    };
+    // The map itself is one level, so the arrays may take all but one.
+    const auto within = deviceOpens(sealedText(nestedMapText(json::kMaxDepth - 1)));
+    ASSERT_TRUE(within.opened()) << within.reason.toStdString();
+    EXPECT_TRUE(within.map["deep"].is_array());
+    for (const int depth : {json::kMaxDepth, 50000}) {
+        const auto deep = deviceOpens(sealedText(nestedMapText(depth)));
+        EXPECT_TRUE(deep.failed()) << depth << ": " << deep.reason.toStdString();
+    }
+    // The signed object's own text is read with the same limit.
+    const QString deepSigned = QStringLiteral("{\"x\":") + QString(50000, '[') + QString(50000, ']') + "}";
+    EXPECT_TRUE(deviceOpens(serverEnvelopeWithPayload(deepSigned)).failed());
+}
+
+TEST(JsonDepth, TextsNestedDeeperThanTheLimitAreRefusedAndOthersRead)
+{
+    const auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_EQ(json::parse(nested(json::kMaxDepth, '[', ']')).dump(), nested(json::kMaxDepth, '[', ']'));
+    std::string objects = "1";
+    for (int i = 0; i < json::kMaxDepth; ++i)
+        objects = "{\"k\":" + objects + "}";
+    EXPECT_FALSE(json::parse(objects).is_discarded());
+    for (const std::string &text : {nested(json::kMaxDepth + 1, '[', ']'), "{\"k\":" + objects + "}",
+                                    nested(50000, '[', ']'), std::string("[1,2"), std::string("[[1],{\"a\":")})
+        EXPECT_TRUE(json::parse(text).is_discarded()) << text.substr(0, 40);
+    EXPECT_EQ(json::parse(R"({"a":[1,{"b":null}],"c":"x"})"), (Json{{"a", {1, {{"b", nullptr}}}}, {"c", "x"}}));
+}

@@ -1,6 +1,6 @@
 // The engine's view controller on Qt Quick: it starts only with loadable application code, runs
-// the application's entry point on the event loop, and draws a first frame while the window is
-// still hidden, so the host can show the window with content in it.
+// the application's entry point on the event loop, and tells the host when the first frame is
+// ready; nothing is rendered before the host shows the window, whose first frame has content.
 #include "engine/desktop_embedding.h"
 
 #include "support/test_environment.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(ViewControllerTest, DoesNotStartWithoutLoadableApplicationCode)
     }
 }
 
-TEST(ViewControllerTest, FirstFrameIsDrawnWhileHiddenThenTheHostShowsTheWindow)
+TEST(ViewControllerTest, NothingIsRenderedBeforeTheHostShowsTheWindowOnceTheRootIsThere)
 {
     EngineProject project = projectFor(QStringLiteral(TEST_APP_DATA_DIR));
     project.entrypointArguments = {"a", "\xc3\xbc"};
@@ -69,18 +70,22 @@ TEST(ViewControllerTest, FirstFrameIsDrawnWhileHiddenThenTheHostShowsTheWindow)
     QObject::connect(window, &QQuickWindow::afterRendering, window,
                      [&] { visibleAtFrame.push_back(window->isVisible()); }, Qt::DirectConnection);
     bool shown = false;
+    std::size_t framesBeforeShow = 0;
     controller->engine()->setNextFrameCallback([&] {
         shown = true;
+        framesBeforeShow = visibleAtFrame.size();
         EXPECT_FALSE(window->isVisible());
         window->show();
     });
     // Asked before the application has run: the frame waits for its root item.
     controller->view()->forceRedraw();
     ASSERT_TRUE(spinUntil([&] { return shown; }));
-    ASSERT_FALSE(visibleAtFrame.empty());
-    EXPECT_FALSE(visibleAtFrame.front());
+    EXPECT_EQ(framesBeforeShow, 0u) << "rendered while hidden";
+    EXPECT_NE(window->contentItem()->childItems().size(), 0);
     EXPECT_TRUE(window->isVisible());
 
+    ASSERT_TRUE(spinUntil([&] { return !visibleAtFrame.empty(); }));
+    EXPECT_TRUE(visibleAtFrame.front());
     ASSERT_TRUE(spinUntil([&] { return window->isExposed(); }));
     const QImage image = window->grabWindow();
     ASSERT_FALSE(image.isNull());

@@ -64,7 +64,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(RunnerProcessTest, ShowsTheWindowAfterTheFirstFrameAndRefusesASecondInstance)
+TEST_F(RunnerProcessTest, ShowsTheWindowForItsFirstFrameAndRefusesASecondInstance)
 {
     installApp(QStringLiteral(TEST_APP_LIBRARY));
     auto first = start({QStringLiteral("--watch-stdin"), QStringLiteral("a"), QString::fromUtf8("\xc3\xbc")});
@@ -72,10 +72,13 @@ TEST_F(RunnerProcessTest, ShowsTheWindowAfterTheFirstFrameAndRefusesASecondInsta
     ASSERT_TRUE(waitForLine(*first, out, "window: ")) << out.constData() << first->readAllStandardError().constData();
     // The arguments after the program name, as UTF-8: "a" and the two bytes of "ü".
     EXPECT_TRUE(out.contains("arguments: 2d2d77617463682d737464696e 61 c3bc")) << out.constData();
-    const qsizetype frame = out.indexOf("first frame: hidden");
+    // Shown once the application's root is there, and nothing rendered before: the first frame
+    // is the one on screen.
+    ASSERT_TRUE(waitForLine(*first, out, "first frame: ")) << out.constData();
     const qsizetype shown = out.indexOf("window shown");
-    ASSERT_GE(frame, 0) << out.constData();
-    EXPECT_GT(shown, frame) << out.constData();
+    ASSERT_GE(shown, 0) << out.constData();
+    EXPECT_GT(out.indexOf("first frame: visible"), shown) << out.constData();
+    EXPECT_FALSE(out.contains("first frame: hidden")) << out.constData();
     EXPECT_TRUE(out.contains("window: zelvomesh at 10,10 size 1280x720")) << out.constData();
 
     auto second = start({});

@@ -1,5 +1,6 @@
 // The tunnel channel's native end, driven through real encoded messages: argument checks, error
 // codes and messages, log lines, and the calls it hands to the tunnel work.
+#include "direct_messenger.h"
 #include "windows_vpn_plugin.h"
 
 #include "platform/posix/posix_platform.h"
@@ -18,46 +19,8 @@ namespace {
 using namespace engine;
 using zelvomesh::WindowsVpnPlugin;
 
-// Hands each message straight to the handler and keeps its reply.
-class DirectMessenger : public BinaryMessenger {
-public:
-    void send(const std::string &, std::vector<std::uint8_t>, BinaryReply) override { ++sent; }
-    void setMessageHandler(const std::string &channel, BinaryMessageHandler handler) override
-    {
-        if (handler)
-            handlers[channel] = std::move(handler);
-        else
-            handlers.erase(channel);
-    }
-
-    MethodReply call(const std::string &method, const EncodableValue &arguments)
-    {
-        ByteBuffer reply{0xee};
-        int replies = 0;
-        handlers.at(zelvomesh::kWindowsVpnChannel)(codec::encodeMethodCall({method, arguments}),
-                                                   [&](ByteBuffer bytes) {
-                                                       reply = std::move(bytes);
-                                                       ++replies;
-                                                   });
-        EXPECT_EQ(replies, 1) << method;
-        MethodReply decoded = MethodReply::success("not decoded");
-        std::string error;
-        EXPECT_TRUE(codec::decodeReply(reply, decoded, &error)) << error;
-        return decoded;
-    }
-
-    std::map<std::string, BinaryMessageHandler> handlers;
-    int sent = 0;
-};
-
-class TestRegistrar : public native::PluginRegistrar {
-public:
-    BinaryMessenger *messenger() override { return &messengerImpl; }
-    void addPlugin(std::unique_ptr<native::Plugin> plugin) override { plugins.push_back(std::move(plugin)); }
-
-    DirectMessenger messengerImpl;
-    std::vector<std::unique_ptr<native::Plugin>> plugins;
-};
+using zelvo::test::DirectMessenger;
+using zelvo::test::TestRegistrar;
 
 struct WorkRecord {
     std::vector<std::string> calls;

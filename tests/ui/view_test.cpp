@@ -138,6 +138,14 @@ TEST_F(RootViewTest, SplashShowsTheMarkThenTheLogoThenTheTabs)
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("RobotoMono")));
     EXPECT_TRUE(Navigator::instance().exists());
 
+    // The splash images are decoded off the main thread.
+    for (const char *name : {"mark", "logo"}) {
+        QQuickItem *image = findItem(window.contentItem(), QString::fromLatin1(name));
+        ASSERT_TRUE(image) << name;
+        for (int waited = 0; image->property("status").toInt() != 1 && waited < 5000; waited += 20)
+            settle(20);
+        EXPECT_EQ(image->property("status").toInt(), 1) << name << " is not ready"; // Image.Ready
+    }
     const QImage mark = grab(QStringLiteral("splash_mark.png"));
     ASSERT_EQ(mark.size(), QSize(400, 720));
     EXPECT_TRUE(near(mark.pixel(5, 5), qRgb(255, 255, 255)));

@@ -31,6 +31,8 @@ using namespace zelvo::backend;
 
 namespace {
 
+constexpr std::size_t kMaxBodyBytes = 1 << 20;
+
 struct Options {
     std::string stateDir;
     std::string seedFile;
@@ -174,6 +176,8 @@ int main(int argc, char **argv)
                 throw std::runtime_error("cannot set up TLS for " + l.name);
             // Accepted sockets inherit TCP_NODELAY: replies go out at once, not after a delayed
             // acknowledgement of the request's last segment.
+            // Far above any real request; a larger body is refused (413) before it is read into memory.
+            l.server->set_payload_max_length(kMaxBodyBytes);
             l.server->set_socket_options([](socket_t sock) {
                 httplib::default_socket_options(sock);
                 const int on = 1;
@@ -253,7 +257,7 @@ int main(int argc, char **argv)
                 pending.erase(0, eol + 1);
                 if (line.find_first_not_of(" \t\r") == std::string::npos)
                     continue;
-                const Json command = Json::parse(line, nullptr, false);
+                const Json command = zelvo::json::parse(line);
                 const Json answer = command.is_discarded() ? Json{{"ok", false}, {"error", "not JSON"}}
                                                            : service->control(command);
                 std::cout << answer.dump() << "\n";

@@ -49,7 +49,12 @@ std::optional<Json> signMap(const Json &map, const QByteArray &signingSeed)
     const auto text = dump(map);
     if (!text)
         return std::nullopt;
-    const QString data = Utils::base64EncodeString(fromStd(*text));
+    return signText(fromStd(*text), signingSeed);
+}
+
+std::optional<Json> signText(const QString &mapText, const QByteArray &signingSeed)
+{
+    const QString data = Utils::base64EncodeString(mapText);
     const QString dataHash = Utils::hashText(data);
     const QByteArray signature = crypto::ed25519Sign(signingSeed, dataHash.toUtf8());
     if (signature.isEmpty())
@@ -88,10 +93,19 @@ std::optional<FreshEncryption> encryptWithFreshPassword(const QString &text)
 std::optional<Json> seal(const Json &map, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
                          const QByteArray &peerPublicKey)
 {
+    const auto text = dump(map);
+    if (!text)
+        return std::nullopt;
+    return sealText(fromStd(*text), ownPrivateKey, signingSeed, peerPublicKey);
+}
+
+std::optional<Json> sealText(const QString &mapText, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
+                             const QByteArray &peerPublicKey)
+{
     const auto key = requestKey(ownPrivateKey, peerPublicKey);
     if (!key)
         return std::nullopt;
-    const auto signedObject = signMap(map, signingSeed);
+    const auto signedObject = signText(mapText, signingSeed);
     if (!signedObject)
         return std::nullopt;
     const auto encrypted = encryptWithFreshPassword(fromStd(signedObject->dump()));
@@ -132,10 +146,10 @@ OpenResult open(const QString &sealedPassword, const QString &payload, const QBy
     if (!text)
         return OpenResult::none(QStringLiteral("the payload does not decrypt"));
 
-    Json signedObject = Json::parse(text->toStdString(), nullptr, false);
+    Json signedObject = zelvo::json::parse(text->toStdString());
     // The other side may send the signed object as a JSON text holding it.
     if (signedObject.is_string())
-        signedObject = Json::parse(signedObject.get<std::string>(), nullptr, false);
+        signedObject = zelvo::json::parse(signedObject.get<std::string>());
     if (signedObject.is_discarded())
         return OpenResult::failure(QStringLiteral("the payload is not JSON"));
 
@@ -162,7 +176,7 @@ OpenResult open(const QString &sealedPassword, const QString &payload, const QBy
     const auto mapText = Utils::base64DecodeString(data);
     if (!mapText)
         return OpenResult::failure(QStringLiteral("the data is not base64 of UTF-8"));
-    Json map = Json::parse(mapText->toStdString(), nullptr, false);
+    Json map = zelvo::json::parse(mapText->toStdString());
     if (map.is_discarded() || !map.is_object())
         return OpenResult::failure(QStringLiteral("the data is not a JSON object"));
     return OpenResult::ofMap(std::move(map));

@@ -23,6 +23,8 @@ std::optional<QString> requestKey(const QByteArray &ownPrivateKey, const QByteAr
 // {"data": base64 of the map's JSON text, "dataHash": hex SHA-256 of "data", "signature": base64
 // of the Ed25519 signature of the "dataHash" text}. Absent when signing fails.
 std::optional<Json> signMap(const Json &map, const QByteArray &signingSeed);
+// The same for a map already written as JSON text.
+std::optional<Json> signText(const QString &mapText, const QByteArray &signingSeed);
 
 enum class Verification {
     valid,
@@ -45,6 +47,8 @@ std::optional<FreshEncryption> encryptWithFreshPassword(const QString &text);
 // the request key; `signingSeed` is the sender's Ed25519 seed. Absent when a step fails.
 std::optional<Json> seal(const Json &map, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
                          const QByteArray &peerPublicKey);
+std::optional<Json> sealText(const QString &mapText, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
+                             const QByteArray &peerPublicKey);
 
 // The outcome of opening an envelope. `none` is an envelope that was readable but carries no
 // usable signed object (a password or payload that does not decrypt, a missing key, a hash that

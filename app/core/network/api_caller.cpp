@@ -202,7 +202,7 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     response.body = data;
     if (response.status == 403)
         qCWarning(lcApi) << "SignInAgainException";
-    response.json = Json::parse(data.toStdString(), nullptr, false);
+    response.json = zelvo::json::parse(data.toStdString());
     if (response.json.is_discarded()) {
         qCWarning(lcApi) << "reply from" << url << "is not JSON, status" << response.status;
         co_return std::nullopt;

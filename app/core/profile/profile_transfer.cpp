@@ -41,7 +41,7 @@ Json parseBase64Json(const QString &base64, const char *what)
     const auto text = base64DecodeString(base64);
     if (!text)
         throw std::runtime_error(std::string("the profile's ") + what + " is not base64 text");
-    Json json = Json::parse(text->toStdString(), nullptr, false);
+    Json json = zelvo::json::parse(text->toStdString());
     if (json.is_discarded())
         throw std::runtime_error(std::string("the profile's ") + what + " is not JSON");
     return json;
@@ -171,7 +171,7 @@ std::optional<OpenedProfile> decryptEncryptedProfileWithPassword(const QString &
                                                                  const QString &transferPassword)
 {
     try {
-        const Json outer = Json::parse(profileText.toStdString(), nullptr, false);
+        const Json outer = zelvo::json::parse(profileText.toStdString());
         if (!outer.is_object())
             return std::nullopt;
         const auto sealedPassword = textValue(outer, "password");
@@ -184,7 +184,7 @@ std::optional<OpenedProfile> decryptEncryptedProfileWithPassword(const QString &
         const auto innerText = aesDecryptText(*payload, *innerPassword);
         if (!innerText)
             return std::nullopt;
-        const Json inner = Json::parse(innerText->toStdString(), nullptr, false);
+        const Json inner = zelvo::json::parse(innerText->toStdString());
         if (!inner.is_object())
             return std::nullopt;
 
@@ -203,7 +203,7 @@ std::optional<OpenedProfile> decryptEncryptedProfileWithPassword(const QString &
         const auto aesPass = base64DecodeString(*aesB64);
         if (!curveText || !aesPass)
             return std::nullopt;
-        const Json curve = Json::parse(curveText->toStdString(), nullptr, false);
+        const Json curve = zelvo::json::parse(curveText->toStdString());
         if (curve.is_discarded())
             return std::nullopt;
 

@@ -92,7 +92,7 @@ CurveKeyModelPtr getUserCurveKeys()
     const auto text = base64DecodeString(*stored);
     if (!text)
         throw std::runtime_error("The stored curve keys are not base64");
-    const Json json = Json::parse(text->toStdString(), nullptr, false);
+    const Json json = zelvo::json::parse(text->toStdString());
     if (json.is_discarded())
         throw std::runtime_error("The stored curve keys are not JSON");
     auto keys = CurveKeyModel::fromJson(json);

@@ -40,7 +40,7 @@ std::optional<Json> readStored(const QString &name)
     const auto text = base64DecodeString(*stored);
     if (!text)
         return std::nullopt;
-    Json json = Json::parse(text->toStdString(), nullptr, false);
+    Json json = zelvo::json::parse(text->toStdString());
     if (json.is_discarded())
         return std::nullopt;
     return json;

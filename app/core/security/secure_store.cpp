@@ -39,7 +39,7 @@ SecureStore::Load SecureStore::load(QMap<QString, QString> &entries) const
     const auto plain = m_protection->unprotect(file.bytes.toStdString());
     if (!plain)
         return Load::damaged;
-    const Json object = Json::parse(*plain, nullptr, false);
+    const Json object = zelvo::json::parse(*plain);
     if (object.is_discarded() || !object.is_object())
         return Load::damaged;
     for (auto it = object.begin(); it != object.end(); ++it) {

@@ -45,7 +45,7 @@ std::optional<Json> readJsonObject(const QString &path)
         return Json::object();
     if (file.status == ReadStatus::failed)
         return std::nullopt;
-    Json object = Json::parse(file.bytes.toStdString(), nullptr, false);
+    Json object = zelvo::json::parse(file.bytes.toStdString());
     if (object.is_discarded() || !object.is_object())
         return std::nullopt;
     return object;

@@ -106,7 +106,7 @@ QList<Json> getRecentVpnRegions()
     const auto text = storedText(kRecentVpnRegionsKey);
     if (!text || text->isEmpty())
         return {};
-    const Json list = Json::parse(text->toStdString(), nullptr, false);
+    const Json list = zelvo::json::parse(text->toStdString());
     if (list.is_discarded() || !list.is_array())
         return {};
     QList<Json> regions;
@@ -159,7 +159,7 @@ void loadUserDeviceNames()
     if (!stored)
         return;
     const auto text = base64DecodeString(*stored);
-    const Json object = text ? Json::parse(text->toStdString(), nullptr, false) : Json(Json::value_t::discarded);
+    const Json object = text ? zelvo::json::parse(text->toStdString()) : Json(Json::value_t::discarded);
     if (object.is_discarded() || !object.is_object()) {
         qCWarning(lcStoredPreferences) << "The stored device nicknames cannot be read";
         return;

@@ -1,4 +1,5 @@
-// The splash: the maker's mark, then its logo fading in.
+// The splash: the maker's mark, then its logo fading in. The images are decoded off the main
+// thread, so the window's first frame does not wait for them.
 import QtQuick
 import Zelvomesh.Screens.Loading
 
@@ -9,10 +10,12 @@ Rectangle {
 
     Image {
         id: mark
+        objectName: "mark"
         anchors.centerIn: parent
         width: Math.min(parent.width * 0.3, 120)
         height: width
         fillMode: Image.PreserveAspectFit
+        asynchronous: true
         source: view.screen.markImage
         sourceSize.width: width
         opacity: view.screen.showLogo ? 0 : 1
@@ -26,6 +29,7 @@ Rectangle {
         width: Math.min(parent.width * 0.7, 280)
         height: width / 3
         fillMode: Image.PreserveAspectFit
+        asynchronous: true
         source: view.screen.logoImage
         sourceSize.width: width
         opacity: view.screen.showLogo ? 1 : 0

@@ -169,6 +169,27 @@ std::optional<Fault> BackendService::takeFault(const HttpRequest &request)
 
 HttpReply BackendService::handle(const HttpRequest &request)
 {
+    // Reading and opening the body take the longest, so they happen before the lock: one large
+    // request must not hold up the other listeners.
+    std::optional<RegisteredDevice> caller;
+    std::optional<HandshakeOpening> handshakeOpening;
+    Json opened = nullptr;
+    if (request.function == kHandshake) {
+        handshakeOpening = openHandshake(request);
+    } else {
+        {
+            std::lock_guard lock(m_mutex);
+            if (const auto user = m_users.find(request.userHeader); user != m_users.end())
+                caller = user->second;
+        }
+        if (caller) {
+            auto opening = zelvo::envelope::open(zelvo::json::parse(request.body), m_keys.x25519Private,
+                                                 caller->wgPubKey, caller->edPubKey);
+            if (opening.opened())
+                opened = std::move(opening.map);
+        }
+    }
+
     std::lock_guard lock(m_mutex);
     Json entry = Json::object();
     entry["listener"] = request.listener;
@@ -178,24 +199,10 @@ HttpReply BackendService::handle(const HttpRequest &request)
     entry["function"] = request.function;
     entry["header"] = request.userHeader;
     entry["fault"] = nullptr;
-    entry["request"] = nullptr;
-
-    // What the request says, for the log, before any fault decides the answer; a call opened
-    // here is answered from the same opening.
-    const RegisteredDevice *caller = nullptr;
-    if (request.function == kHandshake) {
-        entry["userID"] = handshakeUserID(request.userHeader);
-    } else {
-        entry["userID"] = request.userHeader;
-        auto user = m_users.find(request.userHeader);
-        if (user != m_users.end()) {
-            caller = &user->second;
-            const auto opened = zelvo::envelope::open(Json::parse(request.body, nullptr, false), m_keys.x25519Private,
-                                                      caller->wgPubKey, caller->edPubKey);
-            if (opened.opened())
-                entry["request"] = opened.map;
-        }
-    }
+    // What the request says, for the log, before any fault decides the answer; a call is answered
+    // from the same opening.
+    entry["request"] = opened;
+    entry["userID"] = handshakeOpening ? handshakeUserID(request.userHeader) : Json(request.userHeader);
 
     const auto fault = takeFault(request);
     HttpReply reply;
@@ -215,15 +222,15 @@ HttpReply BackendService::handle(const HttpRequest &request)
         reply = errorReply(fault->text);
     } else if (fault && fault->kind == Fault::Kind::reply) {
         reply = {fault->status, "application/json", fault->body.dump()};
-    } else if (request.function == kHandshake) {
-        reply = handshake(request, entry);
+    } else if (handshakeOpening) {
+        reply = registerHandshake(std::move(*handshakeOpening), entry);
     } else {
-        reply = call(request, caller, entry["request"], fault);
+        reply = call(request, caller ? &*caller : nullptr, opened, fault);
     }
     if (fault && fault->kind == Fault::Kind::delay)
         reply.delayMs = fault->ms;
     entry["status"] = reply.status;
-    const Json body = Json::parse(reply.body, nullptr, false);
+    const Json body = zelvo::json::parse(reply.body);
     entry["error"] = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
     m_log.push_back(std::move(entry));
     if (m_log.size() > kLogLimit)
@@ -231,39 +238,54 @@ HttpReply BackendService::handle(const HttpRequest &request)
     return reply;
 }
 
-HttpReply BackendService::handshake(const HttpRequest &request, Json &entry)
+BackendService::HandshakeOpening BackendService::openHandshake(const HttpRequest &request) const
 {
+    HandshakeOpening result;
+    const auto refuse = [&result](const std::string &error) {
+        result.refusal = errorReply(error);
+        return result;
+    };
     const auto headerParts = handshakeParts(request.userHeader);
     if (!headerParts)
-        return errorReply("handshake header is not base64 of UTF-8");
+        return refuse("handshake header is not base64 of UTF-8");
     const QStringList &parts = *headerParts;
     if (parts.size() != 4)
-        return errorReply("handshake header does not have four parts");
+        return refuse("handshake header does not have four parts");
     static const QRegularExpression nonce(QStringLiteral("^[0-9a-f]{64}$"));
     if (!nonce.match(parts[0]).hasMatch())
-        return errorReply("handshake nonce is not 64 hexadecimal digits");
-    RegisteredDevice device;
+        return refuse("handshake nonce is not 64 hexadecimal digits");
+    RegisteredDevice &device = result.device;
     device.userID = parts[1].toStdString();
     device.wgPubKey = zelvo::crypto::keyFromBase64(parts[2]);
     device.edPubKey = zelvo::crypto::keyFromBase64(parts[3]);
     if (device.userID.empty() || device.wgPubKey.isEmpty() || device.edPubKey.isEmpty())
-        return errorReply("handshake header lacks the user id or a key");
+        return refuse("handshake header lacks the user id or a key");
 
-    const Json envelope = Json::parse(request.body, nullptr, false);
-    const auto opened = zelvo::envelope::open(envelope, m_keys.x25519Private, device.wgPubKey, device.edPubKey);
+    auto opened = zelvo::envelope::open(zelvo::json::parse(request.body), m_keys.x25519Private, device.wgPubKey,
+                                        device.edPubKey);
     if (!opened.opened())
-        return errorReply(kCannotDecrypt);
-    entry["request"] = opened.map;
-    const Json &record = opened.map.contains("device") ? opened.map["device"] : Json();
+        return refuse(kCannotDecrypt);
+    result.request = std::move(opened.map);
+    const Json &record = result.request.contains("device") ? result.request["device"] : Json();
     if (!record.is_object())
-        return errorReply("handshake without a device record");
+        return refuse("handshake without a device record");
     for (const auto &[key, bytes] : {std::pair{"wgPubKey", &device.wgPubKey}, std::pair{"edPubKey", &device.edPubKey}}) {
         if (record.contains(key) && !(record[key].is_string()
                                       && zelvo::crypto::keyFromBase64(QString::fromStdString(record[key].get<std::string>())) == *bytes))
-            return errorReply(std::string("the device record's ") + key + " differs from the header");
+            return refuse(std::string("the device record's ") + key + " differs from the header");
     }
     device.device = record;
-    m_users[device.userID] = device;
+    return result;
+}
+
+HttpReply BackendService::registerHandshake(HandshakeOpening opening, Json &entry)
+{
+    if (!opening.request.is_null())
+        entry["request"] = std::move(opening.request);
+    if (opening.refusal)
+        return *opening.refusal;
+    const std::string userID = opening.device.userID;
+    m_users[userID] = std::move(opening.device);
     saveRegistry();
     return {200, "application/json", replyBody(Json{{"status", "success"}}, nullptr)};
 }

@@ -66,7 +66,14 @@ public:
     static constexpr const char *kCannotDecrypt = "error while decrypting data for userID";
 
 private:
-    HttpReply handshake(const HttpRequest &request, Json &logEntry);
+    // A handshake read and opened before the lock: the device to register, or why not.
+    struct HandshakeOpening {
+        RegisteredDevice device;
+        Json request;                   // the opened request map, null when it did not open
+        std::optional<HttpReply> refusal;
+    };
+    HandshakeOpening openHandshake(const HttpRequest &request) const;
+    HttpReply registerHandshake(HandshakeOpening opening, Json &logEntry);
     // `opened` is the request map the log entry holds, null when the body did not open.
     HttpReply call(const HttpRequest &request, const RegisteredDevice *caller, const Json &opened,
                    const std::optional<Fault> &fault);
