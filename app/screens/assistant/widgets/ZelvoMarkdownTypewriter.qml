@@ -76,6 +76,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         onMovementStarted: typewriter.userScrolled()
         onMovementEnded: typewriter.userScrolled()
+        onContentYChanged: if (moving) typewriter.userScrolled()
 
         Column {
             id: content
