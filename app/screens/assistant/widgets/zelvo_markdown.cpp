@@ -1,0 +1,148 @@
+#include "zelvo_markdown.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// A link with an empty target carries its title in the href the view hands back.
+const QString kTitlePrefix = QStringLiteral("zelvo-link-title:");
+
+QTextCharFormat rootFormat()
+{
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("monospace")});
+    format.setFontFixedPitch(true);
+    format.setProperty(QTextFormat::FontPixelSize, 14);
+    format.setFontWeight(QFont::Medium);
+    format.setForeground(QColor(0xFFE6E1E5));
+    return format;
+}
+
+QTextCharFormat withColour(QTextCharFormat format, QRgb colour)
+{
+    format.setForeground(QColor::fromRgba(colour));
+    return format;
+}
+
+bool isCodeBlock(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BlockCodeFence) || format.hasProperty(QTextFormat::BlockCodeLanguage))
+        return true;
+    // Indented code blocks carry only their fixed-pitch text.
+    if (block.text().isEmpty() || !format.nonBreakableLines())
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (!it.fragment().charFormat().fontFixedPitch())
+            return false;
+    return true;
+}
+
+void restyleText(QTextDocument &document, const QTextBlock &block, const ZelvoMarkdownStyle &style)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QTextCharFormat format = fragment.charFormat();
+        format.clearProperty(QTextFormat::FontSizeAdjustment);
+        format.clearProperty(QTextFormat::FontPointSize);
+        format.setProperty(QTextFormat::FontPixelSize, qMax(1, qRound(style.fontSize)));
+        if (format.isAnchor()) {
+            format.setForeground(style.linkColor);
+            if (format.anchorHref().isEmpty() && !format.toolTip().isEmpty())
+                format.setAnchorHref(kTitlePrefix + QString::fromUtf8(QUrl::toPercentEncoding(format.toolTip())));
+        } else {
+            format.setForeground(style.textColor);
+        }
+        QTextCursor cursor(&document);
+        cursor.setPosition(fragment.position());
+        cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
+void restyleCode(QTextDocument &document, const QTextBlock &block, const ZelvoCodeTheme &theme)
+{
+    int position = block.position();
+    for (const ZelvoSyntaxHighlighter::Run &run : ZelvoSyntaxHighlighter::format(block.text(), theme)) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + int(run.text.size()), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
+        position += int(run.text.size());
+    }
+}
+
+} // namespace
+
+namespace ZelvoMarkdown {
+
+ZelvoCodeTheme defaultCodeTheme()
+{
+    const QTextCharFormat root = rootFormat();
+    return {
+        {QStringLiteral("root"), root},
+        {QStringLiteral("keyword"), withColour(root, 0xFFD0BCFF)},
+        {QStringLiteral("number"), withColour(root, 0xFFD0BCFF)},
+        {QStringLiteral("string"), withColour(root, 0xFFCCC2DC)},
+        {QStringLiteral("comment"), withColour(root, 0xFFCAC4D0)},
+    };
+}
+
+QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style)
+{
+    QTextDocument document;
+    QFont font(style.fontFamily);
+    font.setPixelSize(qMax(1, qRound(style.fontSize)));
+    document.setDefaultFont(font);
+    document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    const ZelvoCodeTheme theme = style.codeTheme.isEmpty() ? defaultCodeTheme() : style.codeTheme;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat blockFormat = block.blockFormat();
+        if (blockFormat.headingLevel() != 0) {
+            blockFormat.setHeadingLevel(0);
+            QTextCursor(block).setBlockFormat(blockFormat);
+        }
+        if (isCodeBlock(block))
+            restyleCode(document, block, theme);
+        else
+            restyleText(document, block, style);
+    }
+    return document.toHtml();
+}
+
+QString linkText(const QString &href)
+{
+    if (href.startsWith(kTitlePrefix))
+        return QUrl::fromPercentEncoding(href.mid(kTitlePrefix.size()).toUtf8());
+    return href;
+}
+
+} // namespace ZelvoMarkdown
+
+ZelvoSyntaxHighlighter::Node ZelvoSyntaxHighlighter::parse(const QString &code, const QString &)
+{
+    // Plain text has no classes: the whole block is the root's text.
+    return Node{QString(), code, {}};
+}
+
+QList<ZelvoSyntaxHighlighter::Run> ZelvoSyntaxHighlighter::format(const QString &code, const ZelvoCodeTheme &theme)
+{
+    QList<Run> runs;
+    collect(parse(code, QStringLiteral("plaintext")), theme.isEmpty() ? ZelvoMarkdown::defaultCodeTheme() : theme, runs);
+    return runs;
+}
+
+void ZelvoSyntaxHighlighter::collect(const Node &node, const ZelvoCodeTheme &theme, QList<Run> &runs)
+{
+    if (node.text.isEmpty()) {
+        for (const Node &child : node.children)
+            collect(child, theme, runs);
+        return;
+    }
+    const QString name = node.className.isEmpty() ? QStringLiteral("root") : node.className;
+    runs.append(Run{node.text, theme.value(name, theme.value(QStringLiteral("root")))});
+}
