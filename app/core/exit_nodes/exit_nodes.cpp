@@ -94,7 +94,7 @@ void restoreMeshDns(WgConfigModel &config)
     if (saved && saved->config.lock().get() == &config) {
         config.interface->dns = saved->dns;
     } else {
-        const std::optional<QString> thisID = networkDeviceID();
+        const std::optional<QString> thisID = AppState::currentDeviceID();
         const DevicePtr record =
             thisID ? findDevice([&](const Device &device) { return device.deviceID == *thisID; }) : nullptr;
         const bool known = record && record->wgConfig && record->wgConfig->interface;
