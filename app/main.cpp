@@ -3,12 +3,16 @@
 #include "core/network/api_caller_operations_hooks.h"
 #include "core/tunnels/vpn_manager.h"
 #include "engine/app_host.h"
+#include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
 #include "screens/loading/loading_screen.h"
+#include "screens/main_page/placeholder_page.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
+#include "shell/deep_link_receiver.h"
 #include "shell/my_app.h"
 #include "shell/qml_setup.h"
+#include "shell/screen_routes.h"
 #include "shell/qt_system_tray.h"
 #include "shell/quick_window_control.h"
 #include "theme/fonts.h"
@@ -61,10 +65,25 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
+    // PLACEHOLDER pages until the join-pass, settings and help-video screens exist.
+    ScreenRoutes::joinPass = [](const QString &code) {
+        return PlaceholderPage::makeRoute(QStringLiteral("join_pass"), QStringLiteral("OrvellaScanScreen ") + code, true);
+    };
+    ScreenRoutes::settingsPage = [] {
+        return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
+    };
+    ScreenRoutes::faqVideos = [] {
+        return PlaceholderPage::makeRoute(QStringLiteral("help_videos"), QStringLiteral("FaqVideosScreen"), true);
+    };
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
     // The application lives on in the tray; it ends through "Exit" only.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // Links: the one this start carries, and those later starts hand over.
+    auto *links = new LocalDeepLinkReceiver(host->entrypointArguments(), QCoreApplication::instance());
+    links->listen(QString::fromStdString(engine::deepLinkEndpoint()));
+    DeepLinkReceiver::setInstance(links);
 
     VpnManager::setUp(host->messenger());
     zelvo::installBackendOperationHooks();

@@ -1,6 +1,7 @@
 // The runner on this machine: the steps of the Windows entry point through the posix stand-ins.
 #include "engine/desktop_embedding.h"
 #include "host/console.h"
+#include "host/link_handoff.h"
 #include "host/posix/command_line.h"
 #include "host/posix/engine_host_window.h"
 #include "host/single_instance.h"
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
 {
     zelvomesh::SingleInstance instance;
     if (!instance.acquire()) {
+        // A link of this start goes to the running instance, which handles it.
+        if (const auto link = zelvomesh::FindDeepLink(zelvomesh::CollectCommandLineArguments(argc, argv)))
+            zelvomesh::HandDeepLinkToRunningInstance(*link);
         zelvomesh::ShowAlreadyRunningMessage();
         return 1;
     }

@@ -1,4 +1,4 @@
-// The root view: the navigator's routes bottom to top, and the snack bars above them.
+// The root view: the navigator's routes bottom to top, and the snack bars and toasts above them.
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Platform
@@ -28,6 +28,12 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+
+    ToastHost {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
     }
 
     Keys.onEscapePressed: Navigator.maybePop()

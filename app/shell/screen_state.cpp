@@ -1,5 +1,7 @@
 #include "shell/screen_state.h"
 
+#include "shell/navigator.h"
+
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 
 ScreenState::~ScreenState()
@@ -27,5 +29,15 @@ void ScreenState::dispose()
     if (wasMounted) {
         emit mountedChanged();
         onDisposed();
+    }
+}
+
+void ScreenState::closeRoute()
+{
+    for (QObject *object = this; object; object = object->parent()) {
+        if (auto *screen = qobject_cast<ScreenState *>(object); screen && screen->route()) {
+            Navigator::instance().remove(screen->route());
+            return;
+        }
     }
 }

@@ -23,6 +23,9 @@ public:
     // The route that shows this screen, when it is a page of the navigator.
     Route *route() const { return m_route; }
 
+    // Closes the route that shows this screen, or that of the screen it is part of.
+    Q_INVOKABLE void closeRoute();
+
     // Called by the route or the parent screen; each runs its hook once.
     void mount();
     void dispose();
@@ -35,6 +38,12 @@ protected:
     virtual void onMounted() {}
     // End of its life: stop what onMounted started.
     virtual void onDisposed() {}
+    // Back to before its start, for a process-wide screen that a test starts again.
+    void resetLifecycle()
+    {
+        m_mounted = false;
+        m_disposed = false;
+    }
 
 private:
     friend class Route;

@@ -56,3 +56,16 @@ void SnackBarMessenger::showNext()
     if (m_current.onVisible)
         m_current.onVisible();
 }
+
+ToastMessenger &ToastMessenger::instance()
+{
+    static ToastMessenger *messenger = new ToastMessenger;
+    return *messenger;
+}
+
+ToastMessenger *ToastMessenger::create(QQmlEngine *, QJSEngine *)
+{
+    ToastMessenger *messenger = &instance();
+    QJSEngine::setObjectOwnership(messenger, QJSEngine::CppOwnership);
+    return messenger;
+}

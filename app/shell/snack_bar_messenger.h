@@ -1,6 +1,7 @@
 #pragma once
 // The root's snack-bar messenger: shows one snack bar at a time at the bottom of the window,
-// the next ones queued behind it. The root view attaches it when it is built.
+// the next ones queued behind it. The root view attaches it when it is built. Toasts, the
+// banners on the navigator's overlay layer, queue the same way (ToastMessenger).
 
 #include "core/base/scheduler.h"
 
@@ -47,8 +48,10 @@ public:
 signals:
     void currentChanged();
 
-private:
+protected:
     SnackBarMessenger() = default;
+
+private:
     void showNext();
 
     bool m_attached = false;
@@ -56,4 +59,20 @@ private:
     SnackBar m_current;
     std::deque<SnackBar> m_queue;
     zelvo::Timer m_timer;
+};
+
+// The toasts over the root navigator: information banners at the top of the window.
+class ToastMessenger : public SnackBarMessenger {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static constexpr qint64 toastDurationMs = 4000;
+
+    static ToastMessenger &instance();
+    static ToastMessenger *create(QQmlEngine *, QJSEngine *);
+
+private:
+    ToastMessenger() = default;
 };

@@ -3,6 +3,7 @@
 #include "shell/app_contexts.h"
 #include "theme/color_constant.h"
 #include "theme/ds_colors.h"
+#include "theme/ds_effects.h"
 #include "theme/ds_sizes.h"
 #include "theme/ds_styles.h"
 #include "theme/size_utils.h"
@@ -29,6 +30,14 @@ QColor Theme::whiteAt60Percent() const { return DSColors::whiteAt60Percent; }
 QColor Theme::blackAt60Percent() const { return DSColors::blackAt60Percent; }
 QColor Theme::circleGreenAt40Percent() const { return DSColors::circleGreenAt40Percent; }
 QColor Theme::amber() const { return QColor::fromRgba(0xFFFFC107); }
+QVariantMap Theme::standardShadow() const
+{
+    const BoxShadow &shadow = DSEffects::shadow.first();
+    return {{QStringLiteral("color"), shadow.color},
+            {QStringLiteral("blur"), shadow.blurRadius},
+            {QStringLiteral("x"), shadow.offset.x()},
+            {QStringLiteral("y"), shadow.offset.y()}};
+}
 QString Theme::montserrat() const { return DSStyles::montserrat; }
 QString Theme::robotoMono() const { return DSStyles::robotoMono; }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
+#include <QVariantMap>
 
 class Theme : public QObject {
     Q_OBJECT
@@ -26,6 +27,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor circleGreenAt40Percent READ circleGreenAt40Percent CONSTANT)
     // The amber of selected tabs and badges.
     Q_PROPERTY(QColor amber READ amber CONSTANT)
+    // The first shadow of the design system's standard effect: {color, blur, x, y}.
+    Q_PROPERTY(QVariantMap standardShadow READ standardShadow CONSTANT)
     Q_PROPERTY(QString montserrat READ montserrat CONSTANT)
     Q_PROPERTY(QString robotoMono READ robotoMono CONSTANT)
 
@@ -47,6 +50,7 @@ public:
     QColor blackAt60Percent() const;
     QColor circleGreenAt40Percent() const;
     QColor amber() const;
+    QVariantMap standardShadow() const;
     QString montserrat() const;
     QString robotoMono() const;
 

@@ -2,12 +2,20 @@
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme
+import Zelvomesh.Widgets
 import Zelvomesh.Screens.MainPage
 
 Rectangle {
     id: view
     required property PlaceholderPage screen
     color: Theme.gray900
+
+    BackButtonWithIcon {
+        visible: view.screen.showBack
+        x: 8
+        y: 8
+        screen: view.screen
+    }
 
     Column {
         anchors.centerIn: parent

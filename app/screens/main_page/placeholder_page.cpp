@@ -2,8 +2,8 @@
 
 #include "shell/route.h"
 
-Route *PlaceholderPage::makeRoute(const QString &title, const QString &screenName)
+Route *PlaceholderPage::makeRoute(const QString &title, const QString &screenName, bool showBack)
 {
     return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.MainPage"), QStringLiteral("PlaceholderPageView")),
-                     new PlaceholderPage(title, screenName));
+                     new PlaceholderPage(title, screenName, showBack));
 }

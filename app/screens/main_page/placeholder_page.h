@@ -1,6 +1,7 @@
 #pragma once
-// PLACEHOLDER page for a tab whose screen has an issue of its own: the network page, the two
-// VPN tab screens and the settings screen replace it one by one (see NetworkContainerScreen).
+// PLACEHOLDER page for a screen that has an issue of its own: the network page, the two VPN tab
+// screens and the settings screen replace it one by one (see NetworkContainerScreen), and so do
+// the pages the root opens from links (see ScreenRoutes).
 
 #include "shell/screen_state.h"
 
@@ -12,17 +13,24 @@ class PlaceholderPage : public ScreenState {
     QML_UNCREATABLE("Made by C++")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString screenName READ screenName CONSTANT)
+    Q_PROPERTY(bool showBack READ showBack CONSTANT)
 
 public:
     // `title` is a translation key; `screenName` names the screen that goes here.
-    PlaceholderPage(const QString &title, const QString &screenName) : m_title(title), m_screenName(screenName) {}
+    // `showBack`: a page pushed over others, with a back arrow.
+    PlaceholderPage(const QString &title, const QString &screenName, bool showBack = false)
+        : m_title(title), m_screenName(screenName), m_showBack(showBack)
+    {
+    }
 
-    static Route *makeRoute(const QString &title, const QString &screenName);
+    static Route *makeRoute(const QString &title, const QString &screenName, bool showBack = false);
 
     QString title() const { return m_title; }
     QString screenName() const { return m_screenName; }
+    bool showBack() const { return m_showBack; }
 
 private:
     QString m_title;
     QString m_screenName;
+    bool m_showBack;
 };

@@ -1,7 +1,9 @@
 #include "host/win32/runner_main.h"
 
 #include "host/console.h"
+#include "host/link_handoff.h"
 #include "host/single_instance.h"
+#include "host/win32/link_registration.h"
 #include "host/win32/utf8.h"
 
 #include <objbase.h>
@@ -14,10 +16,15 @@ int RunZelvomesh(HINSTANCE, EngineHostWindow::PluginRegistration registerTunnelP
 {
     SingleInstance instance;
     if (!instance.acquire()) {
+        // A link of this start goes to the running instance, which handles it.
+        if (const auto link = FindDeepLink(CollectCommandLineArguments()))
+            HandDeepLinkToRunningInstance(*link);
         ShowAlreadyRunningMessage();
         return 1;
     }
     SetUpConsole();
+    // Rewritten at every start, so the links follow the program when it moves.
+    RegisterLinkHandlers(CurrentProgramPath());
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
     engine::EngineProject project = engine::makeEngineProject(engine::kDataFolderName);

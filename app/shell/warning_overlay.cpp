@@ -1,0 +1,49 @@
+#include "shell/warning_overlay.h"
+
+#include "core/utils/desktop_services.h"
+#include "shell/navigator.h"
+#include "shell/route.h"
+#include "shell/screen_routes.h"
+
+WarningOverlay::WarningOverlay(WarningModelPtr warning) : m_warning(std::move(warning)) {}
+
+Route *WarningOverlay::makeRoute(WarningOverlay *overlay)
+{
+    Route::Options options;
+    options.kind = Route::Kind::Dialog;
+    options.barrierColor = QColor(0, 0, 0, qRound(255 * 0.85));
+    options.barrierDismissible = !overlay->blocking();
+    options.backDismissible = !overlay->blocking();
+    return new Route(viewUrl(QStringLiteral("Zelvomesh"), QStringLiteral("WarningOverlayView")), overlay, options);
+}
+
+void WarningOverlay::onMounted()
+{
+    m_messageTimer.startSingleShot(messageDelayMs, [this] {
+        if (!mounted())
+            return;
+        m_typedMessage = m_warning->message;
+        emit typedMessageChanged();
+    });
+}
+
+void WarningOverlay::dismiss()
+{
+    if (!mounted() || blocking() || !m_dismiss)
+        return;
+    // The action removes this page; keep it alive through the call.
+    const std::function<void()> action = m_dismiss;
+    action();
+}
+
+void WarningOverlay::openLink(const QString &link)
+{
+    if (!mounted())
+        return;
+    if (link == faqLink || link == settingsLink) {
+        if (Route *page = link == faqLink ? ScreenRoutes::makeFaqVideos() : ScreenRoutes::makeSettingsPage())
+            Navigator::instance().push(page);
+        return;
+    }
+    Utils::openURL(link);
+}

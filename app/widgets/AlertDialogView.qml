@@ -1,0 +1,76 @@
+// A dark alert dialog: title, message and text buttons at the end.
+import QtQuick
+import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
+
+Item {
+    id: view
+    required property AlertDialog screen
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 340)
+        height: column.implicitHeight
+        radius: 20
+        color: "#2A2D3E"
+
+        Column {
+            id: column
+            width: parent.width
+            padding: 24
+            spacing: 16
+
+            StandardText {
+                width: parent.width - 48
+                wrapMode: Text.Wrap
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: "white"
+                text: view.screen.title
+                Accessible.role: Accessible.Heading
+            }
+            StandardText {
+                width: parent.width - 48
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                color: Theme.gray200
+                text: view.screen.message
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                spacing: 8
+                Repeater {
+                    model: view.screen.buttons
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.name
+                        width: label.implicitWidth + 24
+                        height: 40
+                        radius: 20
+                        color: tap.pressed ? "#3A3E55" : "transparent"
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.label
+                        Accessible.onPressAction: view.screen.press(index)
+                        Keys.onReturnPressed: view.screen.press(index)
+                        StandardText {
+                            id: label
+                            anchors.centerIn: parent
+                            font.weight: Font.DemiBold
+                            color: "#57B5F7"
+                            text: modelData.label
+                        }
+                        MouseArea {
+                            id: tap
+                            anchors.fill: parent
+                            onClicked: view.screen.press(index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

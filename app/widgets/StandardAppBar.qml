@@ -1,0 +1,33 @@
+// The pairing screen's app bar: "Join Zelvo Network" beside a 48-pixel leading control, on a
+// translucent background.
+import QtQuick
+import Zelvomesh
+import Zelvomesh.Theme
+
+Rectangle {
+    id: bar
+    property Component leadingWidget: null
+
+    implicitHeight: 56
+    width: parent ? parent.width : 400
+    color: "transparent"
+
+    Loader {
+        id: leading
+        width: 48
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: bar.leadingWidget
+        active: bar.leadingWidget !== null
+    }
+    StandardText {
+        anchors.left: leading.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        elide: Text.ElideRight
+        font.pixelSize: 22
+        font.weight: Font.Light
+        text: Strings.get("join_zelvo_network")
+        Accessible.role: Accessible.Heading
+    }
+}

@@ -1,0 +1,80 @@
+#include "widgets/device_card.h"
+
+#include "core/exit_nodes/exit_nodes.h"
+#include "core/state/user_role.h"
+#include "core/state/display_names.h"
+#include "core/utils/translations.h"
+#include "shell/assets.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+CountryRegionModelPtr regionOf(const Device &device, const QList<CountryRegionModelPtr> &regions)
+{
+    if (!device.vmRegion)
+        return {};
+    for (const CountryRegionModelPtr &region : regions)
+        if (region && region->regionName == *device.vmRegion)
+            return region;
+    return {};
+}
+
+bool isMobile(const Device &device)
+{
+    const QString model = (device.deviceInfo && device.deviceInfo->model ? *device.deviceInfo->model
+                                                                          : QStringLiteral("Unknown"))
+                              .toLower();
+    return model.contains(QLatin1String("ios")) || model.contains(QLatin1String("android"));
+}
+
+} // namespace
+
+DeviceCard DeviceCard::forDevice(const Device &device, const QList<CountryRegionModelPtr> &regions)
+{
+    const bool server = device.isVPN;
+    const bool mine = Utils::isThisMyDevice(device);
+    const bool admin = Utils::isNetworkAdmin();
+    const bool usesExit = Utils::isDeviceUsingExitNode(device.deviceID);
+    const bool exitRole = (admin && device.exitNode) || device.broadcastedAsExitNode || server;
+    const CountryRegionModelPtr region = regionOf(device, regions);
+
+    DeviceCard card;
+    card.deviceID = device.deviceID;
+    card.broadcasts = device.broadcastedAsExitNode;
+    card.icon = mine ? computer : server ? vpnLock : exitRole ? hub : isMobile(device) ? phone : devices;
+    card.title = server && region ? region->country + QStringLiteral(" - ") + region->isoCode
+                                  : Utils::getUserSavedDeviceName(device);
+    if (server) {
+        const QString ip = device.exitNode && device.exitNode->publicIp ? *device.exitNode->publicIp : QString();
+        card.subtitle = Utils::getString(QStringLiteral("exit_ip_prefix")) + ip;
+    } else {
+        card.subtitle = (mine ? Utils::getString(QStringLiteral("this_device_prefix")) : QString())
+            + device.ipDevice.value_or(QString());
+    }
+    if (exitRole) {
+        if (server && region) {
+            card.trailing = flagTrailing;
+            card.flag = countryFlagUrl(region->isoCode);
+        } else {
+            card.trailing = exitCapable;
+        }
+    } else if (usesExit && (admin || mine)) {
+        card.trailing = usingExitNode;
+    }
+    return card;
+}
+
+QUrl countryFlagUrl(const QString &isoCode)
+{
+    // The code names a file: only two letters are looked up.
+    static const QRegularExpression twoLetters(QStringLiteral("^[a-z]{2}$"));
+    const QString code = isoCode.trimmed().toLower();
+    if (twoLetters.match(code).hasMatch()) {
+        const QString name = QStringLiteral("assets/images/flags/") + code + QStringLiteral(".svg");
+        if (QFileInfo::exists(Assets::path(name)))
+            return Assets::url(name);
+    }
+    return Assets::url(QStringLiteral("assets/images/flag_unknown.svg"));
+}

@@ -1,0 +1,97 @@
+// The link registration in the user's registry, and the hand-over of a second start's link
+// through the running instance's named pipe, under Wine.
+#include "engine/deep_link_endpoint.h"
+#include "host/link_handoff.h"
+#include "host/win32/link_registration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+std::wstring readText(const std::wstring &key, const wchar_t *name)
+{
+    wchar_t buffer[1024] = {};
+    DWORD size = sizeof buffer;
+    if (::RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return L"<missing>";
+    return buffer;
+}
+
+void removeRegistration()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, zelvomesh::kLinkSchemeKey);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, zelvomesh::kJoinPassProgIdKey);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Zelvomesh");
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, zelvomesh::kRegisteredApplicationsKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        ::RegDeleteValueW(key, L"zelvomesh");
+        ::RegCloseKey(key);
+    }
+}
+
+} // namespace
+
+TEST(LinkRegistration, TheSchemeOpensTheProgramWithTheLinkAndHttpsIsOnlyOffered)
+{
+    removeRegistration();
+    const std::wstring program = L"C:\\Program Files\\Zelvomesh\\zelvomesh.exe";
+    ASSERT_TRUE(zelvomesh::RegisterLinkHandlers(program));
+    const std::wstring scheme = zelvomesh::kLinkSchemeKey;
+    EXPECT_EQ(readText(scheme, nullptr), L"URL:zelvomesh");
+    EXPECT_EQ(readText(scheme, L"URL Protocol"), L"");
+    EXPECT_EQ(readText(scheme + L"\\shell\\open\\command", nullptr),
+              L"\"C:\\Program Files\\Zelvomesh\\zelvomesh.exe\" \"%1\"");
+    EXPECT_EQ(readText(std::wstring(zelvomesh::kJoinPassProgIdKey) + L"\\shell\\open\\command", nullptr),
+              L"\"C:\\Program Files\\Zelvomesh\\zelvomesh.exe\" \"%1\"");
+    EXPECT_EQ(readText(std::wstring(zelvomesh::kCapabilitiesKey) + L"\\URLAssociations", L"https"),
+              L"Zelvomesh.JoinPassLink");
+    EXPECT_EQ(readText(zelvomesh::kRegisteredApplicationsKey, L"zelvomesh"), zelvomesh::kCapabilitiesKey);
+    // The user's own choice for https links stays untouched.
+    EXPECT_EQ(readText(L"Software\\Classes\\https\\shell\\open\\command", nullptr), L"<missing>");
+
+    // A second start rewrites the entries for the program's new place.
+    ASSERT_TRUE(zelvomesh::RegisterLinkHandlers(L"D:\\zelvomesh.exe"));
+    EXPECT_EQ(readText(scheme + L"\\shell\\open\\command", nullptr), L"\"D:\\zelvomesh.exe\" \"%1\"");
+    // A path that would break the quoting is refused.
+    EXPECT_FALSE(zelvomesh::RegisterLinkHandlers(L"C:\\a\" \"b.exe"));
+    EXPECT_FALSE(zelvomesh::RegisterLinkHandlers(L""));
+    removeRegistration();
+}
+
+TEST(LinkHandoff, ASecondStartsLinkArrivesThroughThePipeOfTheRunningInstance)
+{
+    const std::string endpoint = engine::deepLinkEndpoint();
+    const std::wstring pipe(endpoint.begin(), endpoint.end());
+    const std::string link = "zelvomesh://add/ABCDEFGHJKLM";
+    // Nobody listens yet.
+    EXPECT_FALSE(zelvomesh::HandDeepLinkToRunningInstance(link));
+
+    HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 8192, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::string received;
+    std::thread reader([&] {
+        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED)
+            return;
+        char buffer[8192];
+        DWORD read = 0;
+        while (::ReadFile(server, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            received.append(buffer, read);
+    });
+    EXPECT_TRUE(zelvomesh::HandDeepLinkToRunningInstance(link));
+    reader.join();
+    ::CloseHandle(server);
+    EXPECT_EQ(received, link + "\n");
+
+    EXPECT_FALSE(zelvomesh::HandDeepLinkToRunningInstance(std::string(engine::kMaxDeepLinkBytes + 1, 'a')));
+}
+
+TEST(LinkHandoff, OnlyTheAppSchemeAndHttpsCountAsLinksOfAStart)
+{
+    EXPECT_EQ(zelvomesh::FindDeepLink({"--flag", "ZELVOMESH://user/add/x", "https://a"}), "ZELVOMESH://user/add/x");
+    EXPECT_EQ(zelvomesh::FindDeepLink({"https://zelvo.example/bp/CODE"}), "https://zelvo.example/bp/CODE");
+    EXPECT_EQ(zelvomesh::FindDeepLink({"http://a", "file:///c", "zelvo://x"}), std::nullopt);
+    EXPECT_EQ(zelvomesh::FindDeepLink({}), std::nullopt);
+}
