@@ -4,9 +4,16 @@
 
 #include "shell/screen_state.h"
 
+#include <QString>
+#include <optional>
+
 namespace AppContexts {
 
 ScreenContext lastBuildContext();
 void setLastBuildContext(ScreenState *screen);
+
+// A join-pass code from a web link that came before the navigator existed (the start screen
+// takes it).
+inline std::optional<QString> pendingOrvellaPassCode;
 
 } // namespace AppContexts
