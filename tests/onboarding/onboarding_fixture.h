@@ -1,6 +1,6 @@
 #pragma once
 // A fresh installation per test: empty stores and state, the stand-in backend as the endpoint,
-// auto-advancing virtual time (loopback traffic is real, waits are skipped) and fake tunnels.
+// virtual time moved on by the tests and fake tunnels.
 
 #include "backend_process.h"
 
@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -60,13 +61,11 @@ protected:
         ApiCaller::setLastUsedEndpoint(std::nullopt);
         OnboardingTunnels::setInstance(&tunnels);
         SnackBarMessenger::instance().attach();
-        clock.setAutoAdvance(true);
     }
     void TearDown() override
     {
         Navigator::instance().clear();
         SnackBarMessenger::instance().clear();
-        clock.setAutoAdvance(false);
         clock.runDue();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         OnboardingTunnels::setInstance(nullptr);
@@ -83,13 +82,19 @@ protected:
         AppState::currentTab = TabsEnum::unknown;
     }
 
-    // Runs the event loop (and with it virtual time) until `done`, at most 20 s of real time.
-    static bool waitUntil(const std::function<bool()> &done)
+    // Runs the event loop until `done`, virtual time moving on by 100 ms each round (loopback
+    // traffic takes real time), at most 20 s of real time.
+    bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        while (!done() && real.elapsed() < 20000) {
+            clock.runDue();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::usleep(500);
+            if (!done())
+                clock.advanceBy(100);
+        }
         return done();
     }
 

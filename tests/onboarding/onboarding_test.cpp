@@ -154,7 +154,6 @@ TEST_F(StartCheckTest, PendingJoinPassCodeOpensOnceOverTheTabs500MsAfterTheCheck
     makeNetwork();
     AppState::resetAllFields();
     AppContexts::pendingOrvellaPassCode = QStringLiteral("PASS-7");
-    clock.setAutoAdvance(false);
 
     Navigator::instance().push(OnboardingScreen::makeRoute(false));
     QPointer<OnboardingScreen> screen = topScreen<OnboardingScreen>();
@@ -177,7 +176,6 @@ TEST_F(StartCheckTest, RemovalNoticeShowsOnceAfterASecondWhileTheScreenStays)
 {
     makeAccount();
     AppState::resetAllFields();
-    clock.setAutoAdvance(false);
     Navigator::instance().push(OnboardingScreen::makeRoute(true));
     QPointer<OnboardingScreen> screen = topScreen<OnboardingScreen>();
     ASSERT_TRUE(waitUntil([&] { return screen->checkEnded(); }));
