@@ -7,6 +7,7 @@
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/onboarding/onboarding_screen.h"
 #include "shell/app_contexts.h"
 #include "shell/assets.h"
 #include "shell/my_app.h"
@@ -124,9 +125,14 @@ protected:
         Route *top = Navigator::instance().top();
         return top ? qobject_cast<T *>(top->screen()) : nullptr;
     }
+    // The splash hands over to the start screen, which a user with a network leaves for the
+    // tabs; here the tabs take its place at once (its own tests run its check).
     void openTabs()
     {
         clock.advanceBy(LoadingScreen::leaveDelayMs);
+        Route *start = Navigator::instance().top();
+        ASSERT_TRUE(start && qobject_cast<OnboardingScreen *>(start->screen()));
+        Navigator::instance().replace(start, NetworkContainerScreen::makeRoute());
         settle(50);
         ASSERT_TRUE(topScreen<NetworkContainerScreen>());
     }

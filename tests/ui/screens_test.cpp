@@ -3,7 +3,7 @@
 #include "core/events/app_notification_center.h"
 #include "core/events/notification_manager.h"
 #include "screens/loading/loading_screen.h"
-#include "screens/loading/start_screen_placeholder.h"
+#include "screens/onboarding/onboarding_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/main_page/tab_preferences.h"
@@ -42,12 +42,14 @@ TEST_F(SplashTest, ShowsTheLogoAt1500MsAndHandsOverAt3500Ms)
     clock.advanceBy(1);
     EXPECT_FALSE(gone && gone->mounted());
 
-    // The start screen's stand-in goes on to the tab container at once, which is then the
-    // last context.
-    auto *container = topScreen<NetworkContainerScreen>();
-    ASSERT_TRUE(container);
+    // The start screen follows, and is then the last context.
+    auto *start = topScreen<OnboardingScreen>();
+    ASSERT_TRUE(start);
+    EXPECT_FALSE(start->wasRemovedFromNetwork());
     EXPECT_EQ(Navigator::instance().depth(), 1);
-    EXPECT_EQ(AppContexts::lastBuildContext(), container);
+    EXPECT_EQ(AppContexts::lastBuildContext(), start);
+    // Its check is not run here: the start screen's own tests do that.
+    Navigator::instance().clear();
 }
 
 TEST_F(SplashTest, ReplacesOnlyItselfAndNothingAfterItLeft)

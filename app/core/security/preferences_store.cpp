@@ -3,6 +3,7 @@
 #include "core/security/store_file.h"
 #include "core/base/user_folder.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcPreferences, "zelvo.preferences")
@@ -24,6 +25,11 @@ PreferencesStore &PreferencesStore::shared()
 std::optional<Json> PreferencesStore::load() const
 {
     return storefile::readJsonObject(m_filePath);
+}
+
+bool PreferencesStore::readable() const
+{
+    return !QFileInfo::exists(m_filePath) || load().has_value();
 }
 
 Json PreferencesStore::objectForChange(bool *readable) const

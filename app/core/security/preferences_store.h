@@ -25,6 +25,9 @@ public:
     bool setValue(const QString &key, const Json &value);
     // True also when there was no such entry.
     bool remove(const QString &key);
+    // False when the file exists but cannot be read as preferences: an absent value then says
+    // nothing about what was stored.
+    bool readable() const;
 
 private:
     std::optional<Json> load() const;

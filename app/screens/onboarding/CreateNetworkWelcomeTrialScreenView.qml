@@ -1,0 +1,65 @@
+// Network creation: the welcome, the text of the form and, by state, the spinner, "try again"
+// or the create button.
+import QtQuick
+import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
+import Zelvomesh.Screens.Onboarding
+
+Rectangle {
+    id: view
+    required property CreateNetworkWelcomeTrialScreen screen
+    color: Theme.gray900
+
+    OnboardingAppBar {
+        id: bar
+        title: Strings.get("create_my_zelvo_network")
+        onBack: () => view.screen.back()
+    }
+
+    Column {
+        anchors.top: bar.bottom
+        anchors.topMargin: 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 48, 360)
+        spacing: 24
+
+        Text {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.StyledText
+            color: "#FFFFFF"
+            font.family: Theme.montserrat
+            font.pixelSize: 28
+            text: Strings.get("welcome_to_your").toUpperCase() + " <b>" + Strings.get("zelvo_network").toUpperCase() + "</b>"
+        }
+        StandardText {
+            objectName: "creationText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: Theme.whiteAt60Percent
+            text: Strings.get(view.screen.fromVPN ? "preparing_for_zelvo_vpn" : "about_to_create_zelvo_network")
+        }
+        ProgressSpinner {
+            objectName: "creationProgress"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: view.screen.fromVPN && view.screen.creating
+        }
+        OnboardingButton {
+            objectName: "tryAgain"
+            width: parent.width
+            visible: view.screen.failed && !(view.screen.fromVPN && view.screen.creating)
+            text: Strings.get("try_again")
+            loading: view.screen.creating
+            onTap: () => view.screen.tapCreateNetwork()
+        }
+        OnboardingButton {
+            objectName: "createNetwork"
+            width: parent.width
+            visible: !view.screen.fromVPN && !view.screen.failed
+            text: Strings.get("create_my_zelvo_network")
+            loading: view.screen.creating
+            onTap: () => view.screen.tapCreateNetwork()
+        }
+    }
+}

@@ -1,0 +1,90 @@
+// The start screen: a spinner during the start-up check, then the welcome and the four ways
+// to start.
+import QtQuick
+import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
+import Zelvomesh.Screens.Onboarding
+
+Rectangle {
+    id: view
+    required property OnboardingScreen screen
+    color: Theme.gray900
+
+    ProgressSpinner {
+        objectName: "startCheckProgress"
+        anchors.centerIn: parent
+        visible: !view.screen.isDoneLoading
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: view.screen.isDoneLoading
+
+        Image {
+            id: background
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            source: view.screen.backgroundImage
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: background.status !== Image.Ready
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#2B2540" }
+                GradientStop { position: 1; color: Theme.gray900 }
+            }
+        }
+
+        Text {
+            objectName: "welcomeTitle"
+            x: 24
+            y: 48
+            width: Math.min(300, parent.width - 48)
+            wrapMode: Text.Wrap
+            textFormat: Text.StyledText
+            color: "#FFFFFF"
+            font.family: Theme.montserrat
+            font.pixelSize: 32
+            text: Strings.get("welcome_to").toUpperCase() + " <b>" + Strings.get("zelvo_mesh").toUpperCase() + "</b>"
+            Accessible.role: Accessible.Heading
+            Accessible.name: Strings.get("welcome_to") + " " + Strings.get("zelvo_mesh")
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 380
+            color: "#B3151221"
+            radius: 24
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                OnboardingButton {
+                    objectName: "joinExistingNetwork"
+                    text: Strings.get("join_an_existing_zelvo_network")
+                    onTap: () => view.screen.showQrCodeScreen()
+                }
+                OnboardingButton {
+                    objectName: "justGiveMeVpn"
+                    text: Strings.get("just_give_me_zelvo_vpn")
+                    onTap: () => view.screen.onTapGetStarted(true)
+                }
+                OnboardingButton {
+                    objectName: "createMyNetwork"
+                    primary: false
+                    text: Strings.get("create_my_zelvo_network")
+                    onTap: () => view.screen.onTapGetStarted(false)
+                }
+                OnboardingButton {
+                    objectName: "recoverMySetup"
+                    primary: false
+                    text: Strings.get("recover_my_setup")
+                    onTap: () => view.screen.onImportZelvoProfile()
+                }
+            }
+        }
+    }
+}

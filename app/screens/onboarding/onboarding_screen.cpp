@@ -1,0 +1,247 @@
+#include "screens/onboarding/onboarding_screen.h"
+
+#include "core/network/api_caller.h"
+#include "core/security/auth_service.h"
+#include "core/security/identity.h"
+#include "core/security/network_records.h"
+#include "core/security/preferences_store.h"
+#include "core/security/secure_store.h"
+#include "core/state/app_state.h"
+#include "core/utils/folders.h"
+#include "core/utils/translations.h"
+#include "screens/main_page/network_container_screen.h"
+#include "screens/main_page/placeholder_page.h"
+#include "screens/onboarding/create_network_screen.h"
+#include "screens/onboarding/error_dialog.h"
+#include "screens/onboarding/onboarding_tunnels.h"
+#include "shell/app_contexts.h"
+#include "shell/assets.h"
+#include "shell/navigator.h"
+#include "shell/route.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kEncryptedFlag = QStringLiteral("isEncryptedApp3");
+
+// Clean storage, new device keys, the first handshake. The account is kept by the clean but
+// its id is cleared with the rest of the process state: it is logged in again so that the
+// handshake has a user.
+QCoro::Task<> freshStart()
+{
+    Utils::cleanStorage();
+    Utils::generateAndSaveUserKeys();
+    AuthService::checkAuthentication();
+    co_await ApiCaller::shared().processHandShake();
+}
+
+} // namespace
+
+Route *OnboardingScreen::makeRoute(bool wasRemovedFromNetwork)
+{
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.Onboarding"), QStringLiteral("OnboardingScreenView")),
+                     new OnboardingScreen(wasRemovedFromNetwork));
+}
+
+QUrl OnboardingScreen::backgroundImage() const
+{
+    return Assets::url(QStringLiteral("assets/images/img_homescreenimage.png"));
+}
+
+void OnboardingScreen::onMounted()
+{
+    AppContexts::setLastBuildContext(this);
+    if (m_checkStarted)
+        return;
+    m_checkStarted = true;
+    QPointer<OnboardingScreen> self(this);
+    zelvo::scheduler().post([self] {
+        if (self && self->mounted())
+            self->checkExistent();
+    });
+}
+
+void OnboardingScreen::onDisposed()
+{
+    m_noticeTimer.stop();
+    m_joinedTimer.stop();
+}
+
+QCoro::Task<> OnboardingScreen::checkExistent()
+{
+    QPointer<OnboardingScreen> self(this);
+    if (m_wasRemovedFromNetwork && !m_noticeScheduled) {
+        m_noticeScheduled = true;
+        m_noticeTimer.startSingleShot(removalNoticeDelayMs, [this] {
+            if (!mounted())
+                return;
+            m_wasRemovedFromNetwork = false;
+            OnboardingErrorDialog::showSnackBar(AppContexts::lastBuildContext(),
+                                                Utils::getString(QStringLiteral("removed_from_zelvo_network")));
+        });
+    }
+
+    AuthService::checkAuthentication();
+    Utils::deleteAllFiles(Utils::getAppDataTmpFolder(Utils::appDataFolder()));
+
+    // An unreadable preferences file says nothing about older data: nothing is wiped then.
+    const QVariant encrypted = Utils::readFromUserDefaults(kEncryptedFlag);
+    if (zelvo::PreferencesStore::shared().readable() && !(encrypted.typeId() == QMetaType::Bool && encrypted.toBool())) {
+        Utils::cleanAllStorageIncludingEmails();
+        co_await zelvo::sleep(wipeSettleMs);
+        // The wipe took the stored account; the id still held would stop a new one being made.
+        AuthService::clearEmailAndPassword();
+        AuthService::checkAuthentication();
+        Utils::saveToUserDefaults(kEncryptedFlag, true);
+    }
+    if (!self)
+        co_return;
+
+    Utils::loadNetworkMap();
+    ZelvoNetworkModelPtr network = Utils::getUserNetworkStoredData();
+    if (network && !(network->networkID && AppState::userNetworkMap->contains(*network->networkID))) {
+        Utils::deleteFromSecureStore(QStringLiteral("networkData"));
+        network.reset();
+    }
+    if (!network) {
+        if (AppState::userNetworkMap->isEmpty()) {
+            if (!Utils::getHandShakeMade())
+                co_await freshStart();
+            if (self)
+                self->doneLoading();
+            co_return;
+        }
+        network = AppState::userNetworkMap->begin()->second;
+        Utils::saveCurrentNetwork(network);
+    }
+
+    const NetworkSetupResponsePtr setup = network->networkSetupResponse;
+    WgConfigModelPtr config = setup ? setup->wgConfig : nullptr;
+    CurveKeyModelPtr keys;
+    try {
+        keys = Utils::getUserCurveKeys();
+    } catch (const std::exception &) {
+        keys.reset(); // a damaged key entry counts as none
+    }
+    if (!keys) {
+        co_await freshStart();
+        if (self)
+            self->doneLoading();
+        co_return;
+    }
+
+    AppState::setUserCurrentNetwork(network);
+    if (config && config->interface) {
+        config->interface->privateKey = keys->privateKey;
+        setup->wgConfig = config;
+        setup->edPubKey = keys->edPubKey;
+        setup->wgPubKey = keys->wgPubKey;
+        AppState::setUserCurrentNetwork(network);
+        if (self && self->mounted()) {
+            const bool connected = co_await OnboardingTunnels::instance().getTunnelConnected();
+            if (connected)
+                OnboardingTunnels::instance().startTunnelWithConfig(config);
+        }
+        if (self && self->mounted() && self->route()) {
+            Navigator::instance().replace(self->route(), NetworkContainerScreen::makeRoute());
+            // The screen is gone now (its deletion is deferred); the pending code does not need it.
+            self->endCheck();
+            co_return;
+        }
+    }
+    if (self)
+        self->doneLoading();
+}
+
+void OnboardingScreen::doneLoading()
+{
+    if (mounted()) {
+        m_isDoneLoading = true;
+        emit isDoneLoadingChanged();
+    }
+    endCheck();
+}
+
+void OnboardingScreen::endCheck()
+{
+    m_checkEnded = true;
+    emit checkEndedChanged();
+    if (!AppContexts::pendingOrvellaPassCode)
+        return;
+    const QString code = *AppContexts::pendingOrvellaPassCode;
+    AppContexts::pendingOrvellaPassCode.reset();
+    // Opens over whatever is current by then: the check may have replaced this screen by the tabs.
+    zelvo::scheduler().start(pendingCodeDelayMs, 0, [code] { Navigator::instance().push(OnboardingRoutes::joinPass(code)); });
+}
+
+void OnboardingScreen::showQrCodeScreen()
+{
+    if (!mounted())
+        return;
+    QPointer<OnboardingScreen> self(this);
+    Route *pairing = OnboardingRoutes::pairingScreen([self] {
+        if (!self)
+            return;
+        if (Route *top = Navigator::instance().top(); top && top != self->route())
+            Navigator::instance().remove(top);
+        self->m_joinedTimer.startSingleShot(joinedHandBackMs, [self] {
+            if (self)
+                self->showInitialPage();
+        });
+    });
+    Navigator::instance().push(pairing);
+}
+
+void OnboardingScreen::showInitialPage()
+{
+    if (!mounted() || !route())
+        return;
+    Navigator::instance().replace(route(), NetworkContainerScreen::makeRoute());
+    OnboardingErrorDialog::showSnackBar(AppContexts::lastBuildContext(),
+                                        Utils::getString(QStringLiteral("zelvo_network_joined_successfully")));
+}
+
+void OnboardingScreen::onTapGetStarted(bool fromVPN)
+{
+    if (!mounted())
+        return;
+    QPointer<OnboardingScreen> self(this);
+    Route *video = Navigator::instance().push(OnboardingRoutes::helpVideoDifferent());
+    video->onPopped([self, fromVPN](const QVariant &) {
+        if (self && self->mounted())
+            Navigator::instance().push(CreateNetworkWelcomeTrialScreen::makeRoute(fromVPN));
+    });
+}
+
+void OnboardingScreen::onImportZelvoProfile()
+{
+    if (mounted())
+        Navigator::instance().push(OnboardingRoutes::profileImport());
+}
+
+namespace OnboardingRoutes {
+
+Route *pairingScreen(std::function<void()> onJoined)
+{
+    // The pairing screen's issue calls onJoined when this device joined a network.
+    (void)onJoined;
+    return PlaceholderPage::makeRoute(QStringLiteral("join_an_existing_zelvo_network"), QStringLiteral("AddNetworkQrCodeScreen"));
+}
+
+Route *profileImport()
+{
+    return PlaceholderPage::makeRoute(QStringLiteral("recover_my_setup"), QStringLiteral("ZelvoProfileTransferScreen(importOnly)"));
+}
+
+Route *helpVideoDifferent()
+{
+    return PlaceholderPage::makeRoute(QStringLiteral("create_my_zelvo_network"), QStringLiteral("PromoVideoPlayer(different)"));
+}
+
+Route *joinPass(const QString &code)
+{
+    return PlaceholderPage::makeRoute(QStringLiteral("zelvo_mesh"), QStringLiteral("OrvellaScanScreen(") + code + QLatin1Char(')'));
+}
+
+} // namespace OnboardingRoutes

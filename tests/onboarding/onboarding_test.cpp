@@ -1,0 +1,197 @@
+// The start-up check: what a first start, a returning user and damaged stores lead to.
+#include "onboarding_fixture.h"
+
+#include "screens/main_page/network_container_screen.h"
+#include "screens/main_page/placeholder_page.h"
+#include "core/utils/translations.h"
+#include "screens/onboarding/onboarding_screen.h"
+
+#include <QPointer>
+
+namespace {
+
+class StartCheckTest : public OnboardingTest {
+protected:
+    // Opens the start screen as the splash does and waits for the end of its check.
+    QPointer<OnboardingScreen> runCheck(bool wasRemoved = false)
+    {
+        Navigator::instance().push(OnboardingScreen::makeRoute(wasRemoved));
+        QPointer<OnboardingScreen> screen = topScreen<OnboardingScreen>();
+        EXPECT_TRUE(waitUntil([&] { return !screen || screen->checkEnded(); }));
+        return screen;
+    }
+};
+
+TEST_F(StartCheckTest, FirstStartEverWipesWaitsMakesAnAccountKeysAndTheHandshake)
+{
+    // Data of an older installation: an account whose id is still held by the process.
+    AuthService::checkAuthentication();
+    const QString oldUser = *AppState::userID;
+    const int handshakes = calls("handShakeEnc");
+
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isDoneLoading());
+    EXPECT_EQ(topScreen<OnboardingScreen>(), screen);
+    EXPECT_GE(clock.elapsedMs(), OnboardingScreen::wipeSettleMs);
+    EXPECT_EQ(Utils::readFromUserDefaults(QStringLiteral("isEncryptedApp3")), QVariant(true));
+    ASSERT_TRUE(AppState::userID);
+    EXPECT_NE(*AppState::userID, oldUser);
+    EXPECT_TRUE(Utils::getUserCurveKeys());
+    EXPECT_TRUE(Utils::getHandShakeMade());
+    EXPECT_EQ(calls("handShakeEnc"), handshakes + 1);
+    EXPECT_TRUE(tunnels.started.empty());
+}
+
+TEST_F(StartCheckTest, ALaterStartWithoutNetworkMakesNothingAfresh)
+{
+    makeAccount();
+    const QString user = *AppState::userID;
+    const QString key = Utils::getUserCurveKeys()->privateKey;
+    const int handshakes = calls("handShakeEnc");
+    AppState::resetAllFields(); // a new process
+
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_EQ(*AppState::userID, user);
+    EXPECT_EQ(Utils::getUserCurveKeys()->privateKey, key);
+    EXPECT_EQ(calls("handShakeEnc"), handshakes);
+}
+
+TEST_F(StartCheckTest, AReturningUserGoesToTheTabsWithTheTunnelStartedAndNoHandshake)
+{
+    makeAccount();
+    const NetworkSetupResponsePtr setup = makeNetwork();
+    const QString key = Utils::getUserCurveKeys()->privateKey;
+    const int handshakes = calls("handShakeEnc");
+    AppState::resetAllFields();
+
+    for (const bool gatewayAnswers : {true, false}) {
+        tunnels.connected = gatewayAnswers;
+        tunnels.started.clear();
+        runCheck();
+        EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+        EXPECT_EQ(Navigator::instance().depth(), 1);
+        ASSERT_TRUE(AppState::userCurrentNetwork);
+        EXPECT_EQ(AppState::userCurrentNetwork->networkID, setup->networkID);
+        EXPECT_EQ(AppState::userRole, ZelvomeshRole::owner);
+        if (gatewayAnswers) {
+            ASSERT_EQ(tunnels.started.size(), 1u);
+            EXPECT_EQ(tunnels.started[0]->interface->privateKey, key);
+        } else {
+            EXPECT_TRUE(tunnels.started.empty());
+        }
+        Navigator::instance().clear();
+    }
+    EXPECT_EQ(calls("handShakeEnc"), handshakes);
+}
+
+TEST_F(StartCheckTest, UnreadableNetworkMapIsTakenAsEmptyAndTheStrayCurrentNetworkDeleted)
+{
+    makeAccount();
+    makeNetwork();
+    ASSERT_TRUE(Utils::saveToSecureStore(QStringLiteral("userNetworkMapKey"), QStringLiteral("{broken")));
+    AppState::resetAllFields();
+
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_FALSE(Utils::getFromSecureStore(QStringLiteral("networkData")));
+    EXPECT_TRUE(tunnels.started.empty());
+}
+
+TEST_F(StartCheckTest, StoredCurrentNetworkMissingFromTheMapGivesWayToTheMapsFirst)
+{
+    makeAccount();
+    const NetworkSetupResponsePtr first = makeNetwork();
+    const NetworkSetupResponsePtr second = makeNetwork();
+    // The current network (the second) leaves the map.
+    ASSERT_TRUE(Utils::removeNetworkForNetworkID(*second->networkID));
+    AppState::resetAllFields();
+
+    runCheck();
+    EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+    ASSERT_TRUE(AppState::userCurrentNetwork);
+    EXPECT_EQ(AppState::userCurrentNetwork->networkID, first->networkID);
+}
+
+TEST_F(StartCheckTest, MissingKeysMakeAFreshStartAndTheOptionsAppear)
+{
+    makeAccount();
+    makeNetwork();
+    const QString user = *AppState::userID;
+    const int handshakes = calls("handShakeEnc");
+    ASSERT_TRUE(Utils::deleteFromSecureStore(QStringLiteral("userCurveKeys")));
+    AppState::resetAllFields();
+
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_TRUE(Utils::getUserCurveKeys());
+    EXPECT_TRUE(AppState::userNetworkMap->isEmpty());
+    EXPECT_EQ(*AppState::userID, user); // the account is kept
+    EXPECT_EQ(calls("handShakeEnc"), handshakes + 1);
+}
+
+TEST_F(StartCheckTest, UnreadablePreferencesWipeNothing)
+{
+    makeAccount();
+    const NetworkSetupResponsePtr setup = makeNetwork();
+    const QString user = *AppState::userID;
+    QFile file(zelvo::PreferencesStore::shared().filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{broken");
+    file.close();
+    AppState::resetAllFields();
+
+    runCheck();
+    EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+    EXPECT_EQ(*AppState::userID, user);
+    EXPECT_EQ(AppState::userCurrentNetwork->networkID, setup->networkID);
+}
+
+TEST_F(StartCheckTest, PendingJoinPassCodeOpensOnceOverTheTabs500MsAfterTheCheck)
+{
+    makeAccount();
+    makeNetwork();
+    AppState::resetAllFields();
+    AppContexts::pendingOrvellaPassCode = QStringLiteral("PASS-7");
+
+    Navigator::instance().push(OnboardingScreen::makeRoute(false));
+    QPointer<OnboardingScreen> screen = topScreen<OnboardingScreen>();
+    clock.runDue();
+    // Loopback traffic is not needed here (no handshake); the check ends on the loop.
+    ASSERT_TRUE(waitUntil([&] { return !screen || screen->checkEnded(); }));
+    EXPECT_FALSE(AppContexts::pendingOrvellaPassCode);
+    EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+    clock.advanceBy(OnboardingScreen::pendingCodeDelayMs - 1);
+    EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+    clock.advanceBy(1);
+    auto *pass = topScreen<PlaceholderPage>();
+    ASSERT_TRUE(pass);
+    EXPECT_TRUE(pass->screenName().contains(QStringLiteral("PASS-7")));
+    clock.advanceBy(5000);
+    EXPECT_EQ(Navigator::instance().depth(), 2);
+}
+
+TEST_F(StartCheckTest, RemovalNoticeShowsOnceAfterASecondWhileTheScreenStays)
+{
+    makeAccount();
+    AppState::resetAllFields();
+    Navigator::instance().push(OnboardingScreen::makeRoute(true));
+    QPointer<OnboardingScreen> screen = topScreen<OnboardingScreen>();
+    ASSERT_TRUE(waitUntil([&] { return screen->checkEnded(); }));
+    EXPECT_TRUE(screen->wasRemovedFromNetwork());
+    clock.advanceBy(OnboardingScreen::removalNoticeDelayMs);
+    EXPECT_FALSE(screen->wasRemovedFromNetwork());
+    EXPECT_EQ(SnackBarMessenger::instance().text(), Utils::getString(QStringLiteral("removed_from_zelvo_network")));
+
+    // Gone before the second has passed: no notice.
+    Navigator::instance().clear();
+    SnackBarMessenger::instance().clear();
+    Navigator::instance().push(OnboardingScreen::makeRoute(true));
+    clock.runDue();
+    Navigator::instance().clear();
+    clock.advanceBy(2000);
+    EXPECT_FALSE(SnackBarMessenger::instance().visible());
+}
+
+} // namespace
