@@ -11,6 +11,12 @@ Item {
     property alias action: guard.action
     property alias delay: guard.delay
     readonly property alias busy: guard.busy
+    // What assistive technology and tests call the control: its visible text or its action.
+    property string accessibleName: ""
+
+    Accessible.role: Accessible.Button
+    Accessible.name: control.accessibleName
+    Accessible.onPressAction: guard.tap()
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
