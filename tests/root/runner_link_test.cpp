@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/child_output.h"
+
 namespace {
+
+using testsupport::finish;
 
 class RunnerLinkTest : public ::testing::Test {
 protected:
@@ -25,6 +29,12 @@ protected:
 
     QString program() const { return folder.filePath(QStringLiteral("zelvomesh")); }
 
+    // Two real instances hand a link over: this test waits longer than the default.
+    static bool waitForLine(QProcess &process, QByteArray &seen, const QByteArray &text)
+    {
+        return testsupport::waitForLine(process, seen, text, 15000);
+    }
+
     std::unique_ptr<QProcess> start(const QStringList &arguments)
     {
         auto process = std::make_unique<QProcess>();
@@ -35,24 +45,6 @@ protected:
         process->start(program(), arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
-    }
-
-    static bool waitForLine(QProcess &process, QByteArray &seen, const QByteArray &text, int ms = 15000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!seen.contains(text) && timer.elapsed() < ms && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(100);
-            seen += process.readAllStandardOutput();
-        }
-        seen += process.readAllStandardOutput();
-        return seen.contains(text);
-    }
-
-    static int finish(QProcess &process)
-    {
-        EXPECT_TRUE(process.waitForFinished(10000));
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
     QTemporaryDir folder;

@@ -9,7 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/child_output.h"
+
 namespace {
+
+using testsupport::finish;
+using testsupport::waitForLine;
 
 class RunnerProcessTest : public ::testing::Test {
 protected:
@@ -40,25 +45,6 @@ protected:
         process->start(program(), arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
-    }
-
-    // Reads standard output until a line holding `text` arrives.
-    static bool waitForLine(QProcess &process, QByteArray &seen, const QByteArray &text, int ms = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!seen.contains(text) && timer.elapsed() < ms && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(100);
-            seen += process.readAllStandardOutput();
-        }
-        seen += process.readAllStandardOutput();
-        return seen.contains(text);
-    }
-
-    static int finish(QProcess &process, int ms = 10000)
-    {
-        EXPECT_TRUE(process.waitForFinished(ms));
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
     QTemporaryDir folder;
