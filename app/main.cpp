@@ -5,6 +5,7 @@
 #include "engine/app_host.h"
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
+#include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/placeholder_page.h"
 #include "shell/app_main.h"
@@ -65,6 +66,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
+    AssistantWarningVoice::install();
     // PLACEHOLDER pages until the join-pass, settings and help-video screens exist.
     ScreenRoutes::joinPass = [](const QString &code) {
         return PlaceholderPage::makeRoute(QStringLiteral("join_pass"), QStringLiteral("OrvellaScanScreen ") + code, true);

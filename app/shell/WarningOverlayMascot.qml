@@ -1,15 +1,17 @@
-// SLOT of the warning overlay for the mascot's wave: the mascot player goes here once it exists;
-// until then the application's mark stands in.
+// The mascot above the warning, on the page's own controller (its wave is loaded with the page).
 import QtQuick
-import Zelvomesh
+import Zelvomesh.Screens.AssistantWidgets
 
 Item {
-    Image {
-        anchors.centerIn: parent
-        width: Math.min(parent.width, parent.height) * 0.8
-        height: width
-        fillMode: Image.PreserveAspectFit
-        source: Assets.url("assets/images/zelvo_mark.svg")
-        sourceSize: Qt.size(width, height)
+    id: slot
+    property QtObject voice: null
+
+    Loader {
+        anchors.fill: parent
+        active: slot.voice !== null
+        sourceComponent: ZelvoAnimationWidget {
+            controller: slot.voice.mascot
+            fit: ZelvoLottieItem.Contain
+        }
     }
 }

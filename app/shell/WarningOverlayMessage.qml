@@ -1,30 +1,23 @@
-// SLOT of the warning overlay for the typed text: the Markdown typewriter goes here once it
-// exists (70 characters a second, size 28); until then the text shows whole, as Markdown.
+// The warning's text, typed on the page's own typewriter controller.
 import QtQuick
-import Zelvomesh
-import Zelvomesh.Theme
+import Zelvomesh.Screens.AssistantWidgets
 
-Flickable {
-    id: area
-    property string message: ""
+Item {
+    id: slot
+    property QtObject voice: null
     property int charactersPerSecond: 70
     property real fontSize: 28
     signal linkTapped(string link)
 
-    clip: true
-    contentHeight: text.implicitHeight
-    boundsBehavior: Flickable.StopAtBounds
-
-    Text {
-        id: text
-        width: area.width
-        wrapMode: Text.Wrap
-        textFormat: Text.MarkdownText
-        font.family: Theme.montserrat
-        font.pixelSize: area.fontSize
-        color: "white"
-        linkColor: "#57B5F7"
-        text: area.message
-        onLinkActivated: (link) => area.linkTapped(link)
+    Loader {
+        anchors.fill: parent
+        active: slot.voice !== null
+        sourceComponent: ZelvoMarkdownTypewriter {
+            objectName: "warningTypewriter"
+            controller: slot.voice.typewriter
+            charactersPerSecond: slot.charactersPerSecond
+            fontSize: slot.fontSize
+            onLinkTap: (target) => slot.linkTapped(target)
+        }
     }
 }

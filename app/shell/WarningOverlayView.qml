@@ -28,6 +28,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width
             height: Math.min(parent.width * 0.5, 200)
+            voice: view.screen.voice
         }
         Item { width: 1; height: 24 }
         WarningOverlayMessage {
@@ -35,7 +36,7 @@ Item {
             x: 16
             width: parent.width - 32
             height: parent.height - 32 - mascot.height - 24
-            message: view.screen.typedMessage
+            voice: view.screen.voice
             charactersPerSecond: view.screen.typingSpeed
             fontSize: view.screen.textSize
             onLinkTapped: (link) => view.screen.openLink(link)

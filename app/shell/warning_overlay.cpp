@@ -5,7 +5,26 @@
 #include "shell/route.h"
 #include "shell/screen_routes.h"
 
-WarningOverlay::WarningOverlay(WarningModelPtr warning) : m_warning(std::move(warning)) {}
+namespace {
+
+WarningOverlay::VoiceMaker &voiceMaker()
+{
+    static WarningOverlay::VoiceMaker maker;
+    return maker;
+}
+
+} // namespace
+
+void WarningOverlay::setVoiceMaker(VoiceMaker maker)
+{
+    voiceMaker() = std::move(maker);
+}
+
+WarningOverlay::WarningOverlay(WarningModelPtr warning) : m_warning(std::move(warning))
+{
+    if (voiceMaker())
+        m_voice = voiceMaker()(this);
+}
 
 Route *WarningOverlay::makeRoute(WarningOverlay *overlay)
 {
@@ -24,6 +43,8 @@ void WarningOverlay::onMounted()
             return;
         m_typedMessage = m_warning->message;
         emit typedMessageChanged();
+        if (m_voice)
+            m_voice->say(m_typedMessage);
     });
 }
 

@@ -12,6 +12,22 @@
 
 class Route;
 
+// The page's mascot and typewriter. Their controllers belong to the assistant's widgets, above
+// the shell, so the application hands the shell a maker for them (`WarningOverlay::setVoiceMaker`).
+class WarningOverlayVoice : public QObject {
+    Q_OBJECT
+    // A ZelvoAnimationController and a ZelvoMarkdownTypewriterController, for the view.
+    Q_PROPERTY(QObject *mascot READ mascot CONSTANT)
+    Q_PROPERTY(QObject *typewriter READ typewriter CONSTANT)
+
+public:
+    using QObject::QObject;
+    virtual QObject *mascot() const = 0;
+    virtual QObject *typewriter() const = 0;
+    // Queues a Markdown text on the typewriter.
+    virtual void say(const QString &markdown) = 0;
+};
+
 class WarningOverlay : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +38,8 @@ class WarningOverlay : public ScreenState {
     Q_PROPERTY(QString typedMessage READ typedMessage NOTIFY typedMessageChanged)
     Q_PROPERTY(int typingSpeed READ typingSpeed CONSTANT)
     Q_PROPERTY(int textSize READ textSize CONSTANT)
+    // None when the application gave no maker: the view then shows the mark and the plain text.
+    Q_PROPERTY(QObject *voice READ voice CONSTANT)
 
 public:
     static constexpr qint64 messageDelayMs = 2000;
@@ -30,6 +48,11 @@ public:
 
     static inline const QString faqLink = QStringLiteral("zelvomesh://open/settings/faq");
     static inline const QString settingsLink = QStringLiteral("zelvomesh://open/settings");
+
+    using VoiceMaker = std::function<WarningOverlayVoice *(QObject *parent)>;
+    // Every overlay made afterwards gets its voice from the maker, made with the page and ended
+    // with it.
+    static void setVoiceMaker(VoiceMaker maker);
 
     explicit WarningOverlay(WarningModelPtr warning);
 
@@ -43,6 +66,7 @@ public:
     int typingSpeed() const { return charactersPerSecond; }
     int textSize() const { return fontSize; }
     const WarningModelPtr &warning() const { return m_warning; }
+    QObject *voice() const { return m_voice; }
 
     // The close button's action, given by the root for a warning that does not block.
     void onDismiss(std::function<void()> action) { m_dismiss = std::move(action); }
@@ -59,6 +83,7 @@ protected:
 private:
     WarningModelPtr m_warning;
     QString m_typedMessage;
+    WarningOverlayVoice *m_voice = nullptr;
     std::function<void()> m_dismiss;
     zelvo::Timer m_messageTimer;
 };

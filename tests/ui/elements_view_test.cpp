@@ -5,6 +5,7 @@
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
 #include "shell/screen_routes.h"
+#include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "shell/warning_overlay.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/animated_button.h"
@@ -257,11 +258,25 @@ TEST_F(ElementsViewTest, TheWarningOverlayShowsTheCloseButtonOnlyWhenItDoesNotBl
                                                   "[Open the settings](zelvomesh://open/settings)")
                                  : QStringLiteral("Maintenance tonight from 22:00. See the "
                                                   "[help videos](zelvomesh://open/settings/faq).");
+        AssistantWarningVoice::install();
         auto *overlay = new WarningOverlay(warning);
+        auto *voice = qobject_cast<AssistantWarningVoice *>(overlay->voice());
+        ASSERT_TRUE(voice);
+        QStringList typed;
+        QObject::connect(voice->typewriterController(), &ZelvoMarkdownTypewriterController::lineSent, overlay,
+                         [&](const ZelvoMarkdownLine &line) { typed << line.message; });
         int dismissed = 0;
         overlay->onDismiss([&] { ++dismissed; });
         Navigator::instance().push(WarningOverlay::makeRoute(overlay));
-        clock.advanceBy(WarningOverlay::messageDelayMs);
+        clock.advanceBy(WarningOverlay::messageDelayMs - 1);
+        EXPECT_TRUE(typed.isEmpty());
+        clock.advanceBy(1);
+        settle(20);
+        // The text goes to the page's own typewriter, which is on the page with the mascot.
+        EXPECT_EQ(typed, QStringList{warning->message});
+        EXPECT_TRUE(findItem(window.contentItem(), QStringLiteral("warningTypewriter")));
+        EXPECT_TRUE(findItem(window.contentItem(), QStringLiteral("zelvoAnimation")));
+        clock.advanceBy(3000);
         // The fade runs on the window's real clock.
         for (int waited = 0; waited < 5000; waited += 50) {
             QQuickItem *page = findItem(window.contentItem(), QStringLiteral("warningOverlay"));
