@@ -5,7 +5,7 @@
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/onboarding/create_network_screen.h"
-#include "screens/onboarding/error_dialog.h"
+#include "widgets/alert_dialog.h"
 
 #include <QPointer>
 
@@ -126,14 +126,14 @@ TEST_F(CreateNetworkTest, EachFailureRowFailsWithItsDialog)
         ASSERT_TRUE(screen);
         EXPECT_TRUE(screen->failed());
         EXPECT_FALSE(screen->creating());
-        auto *dialog = topScreen<OnboardingErrorDialog>();
+        auto *dialog = topScreen<AlertDialog>();
         if (c.title.isEmpty()) {
             EXPECT_FALSE(dialog);
         } else {
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->title(), c.title);
             EXPECT_EQ(dialog->message(), c.message);
-            dialog->ok();
+            dialog->press(0);
             EXPECT_EQ(topScreen<CreateNetworkWelcomeTrialScreen>(), screen);
         }
         EXPECT_TRUE(tunnels.started.empty());
@@ -149,7 +149,7 @@ TEST_F(CreateNetworkTest, ARetryAfterTheTunnelFailedGoesOnWithTheNetworkAlreadyM
     create(screen);
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->failed());
-    EXPECT_FALSE(topScreen<OnboardingErrorDialog>()); // no message
+    EXPECT_FALSE(topScreen<AlertDialog>()); // no message
     ASSERT_TRUE(AppState::userCurrentNetwork);
     const QString id = *AppState::userCurrentNetwork->networkID;
     EXPECT_TRUE(AppState::userNetworkMap->contains(id)); // kept as current

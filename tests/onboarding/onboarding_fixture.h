@@ -15,6 +15,7 @@
 #include "shell/app_contexts.h"
 #include "shell/navigator.h"
 #include "shell/snack_bar_messenger.h"
+#include "widgets/elements.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 
@@ -61,6 +62,7 @@ protected:
         ApiCaller::setLastUsedEndpoint(std::nullopt);
         OnboardingTunnels::setInstance(&tunnels);
         SnackBarMessenger::instance().attach();
+        Elements::snackBarShowing = false;
     }
     void TearDown() override
     {

@@ -11,10 +11,10 @@ Rectangle {
     required property CreateNetworkWelcomeTrialScreen screen
     color: Theme.gray900
 
-    OnboardingAppBar {
+    StandardCentralizedAppBar {
         id: bar
         title: Strings.get("create_my_zelvo_network")
-        onBack: () => view.screen.back()
+        leadingWidget: BackButtonWithIcon { tapAction: () => view.screen.back() }
     }
 
     Column {
@@ -45,21 +45,21 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: view.screen.fromVPN && view.screen.creating
         }
-        OnboardingButton {
+        ZelvoButton {
             objectName: "tryAgain"
-            width: parent.width
+            buttonWidth: parent.width
             visible: view.screen.failed && !(view.screen.fromVPN && view.screen.creating)
             text: Strings.get("try_again")
-            loading: view.screen.creating
-            onTap: () => view.screen.tapCreateNetwork()
+            isLoading: view.screen.creating
+            tapAction: () => view.screen.tapCreateNetwork()
         }
-        OnboardingButton {
+        ZelvoButton {
             objectName: "createNetwork"
-            width: parent.width
+            buttonWidth: parent.width
             visible: !view.screen.fromVPN && !view.screen.failed
             text: Strings.get("create_my_zelvo_network")
-            loading: view.screen.creating
-            onTap: () => view.screen.tapCreateNetwork()
+            isLoading: view.screen.creating
+            tapAction: () => view.screen.tapCreateNetwork()
         }
     }
 }

@@ -2,6 +2,7 @@
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme
+import Zelvomesh.Widgets
 import Zelvomesh.Screens.Onboarding
 
 Rectangle {
@@ -9,7 +10,7 @@ Rectangle {
     required property NetworkCreatedScreen screen
     color: Theme.gray900
 
-    OnboardingAppBar {
+    StandardCentralizedAppBar {
         id: bar
         title: Strings.get("create_zelvo_network")
     }
@@ -34,11 +35,11 @@ Rectangle {
             color: Theme.whiteAt60Percent
             text: Strings.get(view.screen.fromVPN ? "great_job_pick_country" : "great_job_device_setup_private")
         }
-        OnboardingButton {
+        ZelvoButton {
             objectName: "okButton"
-            width: parent.width
+            buttonWidth: parent.width
             text: Strings.get("ok")
-            onTap: () => view.screen.onTapOk()
+            tapAction: () => view.screen.onTapOk()
         }
     }
 }

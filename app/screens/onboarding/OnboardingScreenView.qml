@@ -62,27 +62,27 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 16
-                OnboardingButton {
+                ZelvoButton {
                     objectName: "joinExistingNetwork"
                     text: Strings.get("join_an_existing_zelvo_network")
-                    onTap: () => view.screen.showQrCodeScreen()
+                    tapAction: () => view.screen.showQrCodeScreen()
                 }
-                OnboardingButton {
+                ZelvoButton {
                     objectName: "justGiveMeVpn"
                     text: Strings.get("just_give_me_zelvo_vpn")
-                    onTap: () => view.screen.onTapGetStarted(true)
+                    tapAction: () => view.screen.onTapGetStarted(true)
                 }
-                OnboardingButton {
+                ZelvoButton {
                     objectName: "createMyNetwork"
                     primary: false
                     text: Strings.get("create_my_zelvo_network")
-                    onTap: () => view.screen.onTapGetStarted(false)
+                    tapAction: () => view.screen.onTapGetStarted(false)
                 }
-                OnboardingButton {
+                ZelvoButton {
                     objectName: "recoverMySetup"
                     primary: false
                     text: Strings.get("recover_my_setup")
-                    onTap: () => view.screen.onImportZelvoProfile()
+                    tapAction: () => view.screen.onImportZelvoProfile()
                 }
             }
         }

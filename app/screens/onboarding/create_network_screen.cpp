@@ -8,7 +8,7 @@
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/tab_preferences.h"
-#include "screens/onboarding/error_dialog.h"
+#include "widgets/elements.h"
 #include "screens/onboarding/onboarding_tunnels.h"
 #include "shell/navigator.h"
 #include "shell/route.h"
@@ -25,14 +25,14 @@ const QString kModule = QStringLiteral("Zelvomesh.Screens.Onboarding");
 
 void showTranslatedError(const ScreenContext &context)
 {
-    OnboardingErrorDialog::showError(context, Utils::getString(QStringLiteral("whoops")),
+    Elements::showError(context, Utils::getString(QStringLiteral("whoops")),
                                      Utils::getString(QStringLiteral("something_went_wrong")) + QLatin1Char(' ')
                                          + Utils::getString(QStringLiteral("please_try_again")));
 }
 
 void showFixedError(const ScreenContext &context)
 {
-    OnboardingErrorDialog::showError(context, QStringLiteral("Whoops"), QStringLiteral("Something went wrong. Please try again."));
+    Elements::showError(context, QStringLiteral("Whoops"), QStringLiteral("Something went wrong. Please try again."));
 }
 
 } // namespace
@@ -117,7 +117,7 @@ QCoro::Task<> CreateNetworkWelcomeTrialScreen::onTapCreateNetwork()
                     co_await zelvo::sleep(tunnelSettleMs);
                     if (started) {
                         if (self && self->mounted())
-                            OnboardingErrorDialog::showSnackBar(context, Utils::getString(QStringLiteral("zelvo_network_created_successfully")));
+                            Elements::showSnackBar(context, Utils::getString(QStringLiteral("zelvo_network_created_successfully")));
                         const TabsEnum startTab = self && self->m_fromVPN ? TabsEnum::vpn : TabsEnum::home;
                         co_await TabPreferences::instance().saveTab(startTab);
                         ok = true;

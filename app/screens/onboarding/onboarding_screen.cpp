@@ -12,7 +12,7 @@
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/onboarding/create_network_screen.h"
-#include "screens/onboarding/error_dialog.h"
+#include "widgets/elements.h"
 #include "screens/onboarding/onboarding_tunnels.h"
 #include "shell/app_contexts.h"
 #include "shell/assets.h"
@@ -77,7 +77,7 @@ QCoro::Task<> OnboardingScreen::checkExistent()
             if (!mounted())
                 return;
             m_wasRemovedFromNetwork = false;
-            OnboardingErrorDialog::showSnackBar(AppContexts::lastBuildContext(),
+            Elements::showSnackBar(AppContexts::lastBuildContext(),
                                                 Utils::getString(QStringLiteral("removed_from_zelvo_network")));
         });
     }
@@ -198,7 +198,7 @@ void OnboardingScreen::showInitialPage()
     if (!mounted() || !route())
         return;
     Navigator::instance().replace(route(), NetworkContainerScreen::makeRoute());
-    OnboardingErrorDialog::showSnackBar(AppContexts::lastBuildContext(),
+    Elements::showSnackBar(AppContexts::lastBuildContext(),
                                         Utils::getString(QStringLiteral("zelvo_network_joined_successfully")));
 }
 
