@@ -6,6 +6,8 @@
 #include "theme/size_utils.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
@@ -34,6 +36,18 @@ const std::vector<Shot> &shots()
     return registry();
 }
 
+zelvo::test::BackendProcess &backend()
+{
+    static zelvo::test::BackendProcess *process = [] {
+        auto *started = new zelvo::test::BackendProcess;
+        if (!started->isRunning())
+            throw std::runtime_error("the stand-in backend did not start");
+        started->applyToSettings();
+        return started;
+    }();
+    return *process;
+}
+
 Stage::Stage()
 {
     Shell::prepareEngine(m_engine);
@@ -41,11 +55,13 @@ Stage::Stage()
     m_window.setColor(QColor(0xFF1E192C));
     size_utils::reset();
     size_utils::setViewSource({[] { return QSizeF(kWidth, kHeight); }, {}});
+    m_animations.install();
 }
 
 Stage::~Stage()
 {
     m_root.reset();
+    m_animations.uninstall();
 }
 
 QQuickItem *Stage::load(const QByteArray &qml, const QVariantMap &context)
@@ -67,15 +83,32 @@ QQuickItem *Stage::load(const QByteArray &qml, const QVariantMap &context)
 void Stage::advance(qint64 ms)
 {
     // Virtual time in frame-sized steps, so views that follow a clock see every step.
-    for (qint64 done = 0; done < ms; done += 16)
+    for (qint64 done = 0; done < ms; done += 16) {
         m_clock.advanceBy(std::min<qint64>(16, ms - done));
+        m_animations.step();
+    }
     m_clock.runDue();
+    m_animations.step();
     QCoreApplication::processEvents();
+}
+
+bool Stage::waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer real;
+    real.start();
+    while (!done() && real.elapsed() < 20000) {
+        m_clock.runDue();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(500);
+        if (!done())
+            advance(100);
+    }
+    return done();
 }
 
 QImage Stage::grab()
 {
-    QTest::qWait(30); // let real-time Qt Quick animations settle
+    QTest::qWait(30); // let the last frame render
     return m_window.grabWindow();
 }
 

@@ -7,8 +7,10 @@
 //
 // scripts/screens renders every shot into one folder.
 
+#include "backend_process.h"
 #include "support/virtual_scheduler.h"
 
+#include <QAnimationDriver>
 #include <QObject>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,6 +21,18 @@
 #include <vector>
 
 namespace gallery {
+
+// Qt Quick's animations (fades, behaviours) on the stage's virtual clock, so a shot shows them
+// finished rather than at whatever moment real time reached.
+class VirtualAnimationDriver : public QAnimationDriver {
+public:
+    explicit VirtualAnimationDriver(const zelvo::test::VirtualScheduler &clock) : m_clock(clock) {}
+    qint64 elapsed() const override { return m_clock.elapsedMs(); }
+    void step() { advance(); }
+
+private:
+    const zelvo::test::VirtualScheduler &m_clock;
+};
 
 class Stage {
 public:
@@ -44,10 +58,14 @@ public:
     }
     // Moves virtual time on and lets the scene lay out and paint.
     void advance(qint64 ms);
+    // Runs the event loop until `done`, virtual time moving on by 100 ms each round while it
+    // waits (loopback traffic to the stand-in takes real time); at most 20 s of real time.
+    bool waitUntil(const std::function<bool()> &done);
     QImage grab();
 
 private:
     zelvo::test::VirtualScheduler m_clock;
+    VirtualAnimationDriver m_animations{m_clock};
     std::vector<std::unique_ptr<QObject>> m_kept;
     QQmlEngine m_engine;
     QQuickWindow m_window;
@@ -62,6 +80,10 @@ struct Shot {
 };
 
 int add(const QString &name, Make make);
+
+// The stand-in backend for shots that show its data: one for the whole program, started on first
+// use, with the client's settings pointed at it. Shots seed it through its control channel.
+zelvo::test::BackendProcess &backend();
 const std::vector<Shot> &shots();
 
 } // namespace gallery

@@ -2,8 +2,9 @@
 // the root view shows them.
 #include "gallery.h"
 
-#include "shell/app_contexts.h"
+#include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/main_page/placeholder_page.h"
+#include "shell/app_contexts.h"
 #include "shell/navigator.h"
 #include "shell/snack_bar_messenger.h"
 #include "shell/warning_overlay.h"
@@ -33,6 +34,7 @@ void overlay(gallery::Stage &stage, bool block)
                                               "See the [help videos](zelvomesh://open/settings/faq).")
                              : QStringLiteral("Maintenance tonight from 22:00 UTC: tunnels may drop for a few minutes. "
                                               "[Open the settings](zelvomesh://open/settings)");
+    AssistantWarningVoice::install();
     auto *page = new WarningOverlay(warning);
     page->onDismiss([] {});
     Navigator::instance().push(WarningOverlay::makeRoute(page));
