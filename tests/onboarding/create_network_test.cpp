@@ -1,6 +1,7 @@
 // Network creation in both forms, its failure rows and the retry.
 #include "onboarding_fixture.h"
 
+#include "core/security/data_protection.h"
 #include "core/security/stored_preferences.h"
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
@@ -10,6 +11,13 @@
 #include <QPointer>
 
 namespace {
+
+// Every write of the secure store fails; reads go on.
+class FailingProtection final : public zelvo::platform::DataProtection {
+public:
+    std::optional<std::string> protect(const std::string &) const override { return std::nullopt; }
+    std::optional<std::string> unprotect(const std::string &stored) const override { return stored; }
+};
 
 class CreateNetworkTest : public OnboardingTest {
 protected:
@@ -103,24 +111,28 @@ TEST_F(CreateNetworkTest, EachFailureRowFailsWithItsDialog)
 {
     const QString translated = Utils::getString(QStringLiteral("something_went_wrong")) + QLatin1Char(' ')
                                + Utils::getString(QStringLiteral("please_try_again"));
+    const QString fixed = QStringLiteral("Something went wrong. Please try again.");
     struct Case {
         const char *row;
-        Json reply; // null: an error reply
+        Json reply; // null: an error reply; "real": the stand-in's own
         QString title;
         QString message;
+        bool storeFails = false;
     };
     const std::vector<Case> cases = {
         {"no reply", nullptr, QString(), QString()},
         {"no network id", Json{{"deviceID", "d1"}}, Utils::getString(QStringLiteral("whoops")), translated},
-        {"no configuration", Json{{"deviceID", "d1"}, {"networkID", "n1"}}, QStringLiteral("Whoops"),
-         QStringLiteral("Something went wrong. Please try again.")},
+        {"no configuration", Json{{"deviceID", "d1"}, {"networkID", "n1"}}, QStringLiteral("Whoops"), fixed},
+        {"storing failed", "real", QStringLiteral("Whoops"), fixed, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
         if (c.reply.is_null())
             backend.control(Json{{"op", "override"}, {"function", "setupNetwork"}, {"error", "no"}});
-        else
+        else if (c.reply != "real")
             overrideReply(c.reply);
+        if (c.storeFails)
+            zelvo::SecureStore::shared().setProtection(std::make_unique<FailingProtection>());
         QPointer<CreateNetworkWelcomeTrialScreen> screen = open(false);
         create(screen);
         ASSERT_TRUE(screen);
@@ -136,10 +148,24 @@ TEST_F(CreateNetworkTest, EachFailureRowFailsWithItsDialog)
             dialog->press(0);
             EXPECT_EQ(topScreen<CreateNetworkWelcomeTrialScreen>(), screen);
         }
+        zelvo::SecureStore::shared().setProtection(zelvo::platform::makeUserDataProtection());
         EXPECT_TRUE(tunnels.started.empty());
         EXPECT_TRUE(AppState::userNetworkMap->isEmpty());
         Navigator::instance().clear();
     }
+}
+
+TEST_F(CreateNetworkTest, ADeviceWithoutKeysGetsNewOnesForItsTunnel)
+{
+    zelvo::SecureStore::shared().remove(QStringLiteral("userCurveKeys"));
+    AppState::curveKeysCache.reset();
+    QPointer<CreateNetworkWelcomeTrialScreen> screen = open(false);
+    create(screen);
+    ASSERT_TRUE(topScreen<NetworkCreatedScreen>());
+    const CurveKeyModelPtr keys = Utils::getUserCurveKeys();
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(tunnels.started.size(), 1u);
+    EXPECT_EQ(tunnels.started[0]->interface->privateKey, keys->privateKey);
 }
 
 TEST_F(CreateNetworkTest, ARetryAfterTheTunnelFailedGoesOnWithTheNetworkAlreadyMade)
