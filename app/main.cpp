@@ -7,6 +7,7 @@
 #include "platform/qt_desktop_services.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/pairing/orvella_scan_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -65,10 +66,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
-    // PLACEHOLDER pages until the join-pass, settings and help-video screens exist.
-    ScreenRoutes::joinPass = [](const QString &code) {
-        return PlaceholderPage::makeRoute(QStringLiteral("join_pass"), QStringLiteral("OrvellaScanScreen ") + code, true);
-    };
+    ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
+    // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {
         return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
     };
