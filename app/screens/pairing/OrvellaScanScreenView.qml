@@ -9,7 +9,8 @@ import Zelvomesh.Screens.Pairing
 Rectangle {
     id: view
     required property OrvellaScanScreen screen
-    readonly property int state_: screen.state
+    // The state by its name: "scanning", "validating", ...
+    readonly property string state_: screen.stateName
     color: "#10172A"
 
     component StatusIcon: CustomImageView {
@@ -59,7 +60,7 @@ Rectangle {
 
     Column {
         objectName: "orvellaScanning"
-        visible: view.state_ === OrvellaScanScreen.scanning
+        visible: view.state_ === "scanning"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 24
@@ -81,19 +82,19 @@ Rectangle {
 
     Column {
         objectName: "orvellaValidating"
-        visible: view.state_ === OrvellaScanScreen.validating || view.state_ === OrvellaScanScreen.joining
+        visible: view.state_ === "validating" || view.state_ === "joining"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 16
         ProgressSpinner { anchors.horizontalCenter: parent.horizontalCenter }
         Message {
-            text: Strings.get(view.state_ === OrvellaScanScreen.joining ? "orvella_joining" : "orvella_validating")
+            text: Strings.get(view.state_ === "joining" ? "orvella_joining" : "orvella_validating")
         }
     }
 
     Column {
         objectName: "orvellaValid"
-        visible: view.state_ === OrvellaScanScreen.valid
+        visible: view.state_ === "valid"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 20
@@ -136,7 +137,7 @@ Rectangle {
 
     Item {
         objectName: "orvellaSelectDevices"
-        visible: view.state_ === OrvellaScanScreen.selectDevices
+        visible: view.state_ === "selectDevices"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -276,7 +277,7 @@ Rectangle {
 
     Column {
         objectName: "orvellaError"
-        visible: view.state_ === OrvellaScanScreen.error
+        visible: view.state_ === "error"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 20
@@ -296,7 +297,7 @@ Rectangle {
 
     Column {
         objectName: "orvellaSuccess"
-        visible: view.state_ === OrvellaScanScreen.success
+        visible: view.state_ === "success"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
         spacing: 20

@@ -8,6 +8,7 @@
 #include "core/utils/translations.h"
 #include "shell/navigator.h"
 
+#include <QMetaEnum>
 #include <QPointer>
 #include <QUrl>
 #include <QSet>
@@ -118,6 +119,11 @@ void OrvellaScanScreen::onMounted()
         return;
     m_currentCode = m_initialCode;
     validateCode(*m_initialCode);
+}
+
+QString OrvellaScanScreen::stateName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<OrvellaState>().valueToKey(int(m_state)));
 }
 
 void OrvellaScanScreen::setState(OrvellaState state, std::optional<QString> errorText)

@@ -47,6 +47,8 @@ class OrvellaScanScreen : public ScreenState {
     QML_ELEMENT
     QML_UNCREATABLE("Made by C++")
     Q_PROPERTY(OrvellaState state READ state NOTIFY stateChanged)
+    // The state's name, as views compare it.
+    Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(double remaining READ remaining NOTIFY passChanged)
     Q_PROPERTY(double maxDevices READ maxDevices NOTIFY passChanged)
@@ -70,6 +72,7 @@ public:
     static Route *makeRoute(std::optional<QString> initialCode = std::nullopt);
 
     OrvellaState state() const { return m_state; }
+    QString stateName() const;
     QString errorText() const { return m_errorText.value_or(QString()); }
     const std::optional<Json> &passInformation() const { return m_passInformation; }
     std::optional<QString> currentCode() const { return m_currentCode; }
