@@ -8,6 +8,7 @@
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/pairing/orvella_scan_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -67,10 +68,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
-    // PLACEHOLDER pages until the join-pass, settings and help-video screens exist.
-    ScreenRoutes::joinPass = [](const QString &code) {
-        return PlaceholderPage::makeRoute(QStringLiteral("join_pass"), QStringLiteral("OrvellaScanScreen ") + code, true);
-    };
+    ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
+    // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {
         return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
     };

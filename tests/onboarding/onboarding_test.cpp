@@ -2,7 +2,7 @@
 #include "onboarding_fixture.h"
 
 #include "screens/main_page/network_container_screen.h"
-#include "screens/main_page/placeholder_page.h"
+#include "screens/pairing/orvella_scan_screen.h"
 #include "core/utils/translations.h"
 #include "screens/onboarding/onboarding_screen.h"
 
@@ -165,9 +165,9 @@ TEST_F(StartCheckTest, PendingJoinPassCodeOpensOnceOverTheTabs500MsAfterTheCheck
     clock.advanceBy(OnboardingScreen::pendingCodeDelayMs - 1);
     EXPECT_TRUE(topScreen<NetworkContainerScreen>());
     clock.advanceBy(1);
-    auto *pass = topScreen<PlaceholderPage>();
+    auto *pass = topScreen<OrvellaScanScreen>();
     ASSERT_TRUE(pass);
-    EXPECT_TRUE(pass->screenName().contains(QStringLiteral("PASS-7")));
+    EXPECT_EQ(pass->currentCode(), QStringLiteral("PASS-7"));
     clock.advanceBy(5000);
     EXPECT_EQ(Navigator::instance().depth(), 2);
 }

@@ -14,6 +14,8 @@
 #include "screens/onboarding/create_network_screen.h"
 #include "widgets/elements.h"
 #include "screens/onboarding/onboarding_tunnels.h"
+#include "screens/pairing/add_network_qr_code_screen.h"
+#include "screens/pairing/orvella_scan_screen.h"
 #include "shell/app_contexts.h"
 #include "shell/assets.h"
 #include "shell/navigator.h"
@@ -224,9 +226,7 @@ namespace OnboardingRoutes {
 
 Route *pairingScreen(std::function<void()> onJoined)
 {
-    // The pairing screen's issue calls onJoined when this device joined a network.
-    (void)onJoined;
-    return PlaceholderPage::makeRoute(QStringLiteral("join_an_existing_zelvo_network"), QStringLiteral("AddNetworkQrCodeScreen"));
+    return AddNetworkQrCodeScreen::makeRoute(std::move(onJoined));
 }
 
 Route *profileImport()
@@ -241,7 +241,7 @@ Route *helpVideoDifferent()
 
 Route *joinPass(const QString &code)
 {
-    return PlaceholderPage::makeRoute(QStringLiteral("zelvo_mesh"), QStringLiteral("OrvellaScanScreen(") + code + QLatin1Char(')'));
+    return OrvellaScanScreen::makeRoute(code);
 }
 
 } // namespace OnboardingRoutes

@@ -63,9 +63,9 @@ private:
     zelvo::Timer m_joinedTimer;
 };
 
-// PLACEHOLDER routes of the screens the start options open, until their issues land: the
-// pairing screen (calls onJoined when it joined), the profile transfer screen in import mode
-// and the help-video player. Each is a marked placeholder page; the back key closes it.
+// The routes of the screens the start options open: the pairing screen (calls onJoined when it
+// joined) and the join-pass screen; PLACEHOLDER pages for the profile transfer screen in import
+// mode and the help-video player until their issues land (the back key closes them).
 namespace OnboardingRoutes {
 Route *pairingScreen(std::function<void()> onJoined);
 Route *profileImport();

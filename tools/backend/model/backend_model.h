@@ -93,6 +93,9 @@ private:
     Reply devicePending(const Json &rq, const Caller &c);
     Reply devicePendingCheck(const Json &rq, const Caller &c);
     Reply addDevice(const Json &rq, const Caller &c);
+    // What an administrator's entry of a pairing code does: adds the waiting device to the
+    // network and marks its request processed. Throws when no device waits with the code.
+    DeviceRec &acceptPending(NetworkRec &net, const std::string &code, const std::string &nickname);
     // Exit nodes.
     Reply useExitNode(const Json &rq, const Caller &c);
     Reply removeExitNode(const Json &rq, const Caller &c);
@@ -118,6 +121,8 @@ private:
     // Shared pieces (backend_model.cpp).
     NetworkRec *network(const std::string &id);
     NetworkRec &networkOrThrow(const Json &rq, const char *key = "networkID");
+    // A new network of the owner with its main hub; no device yet.
+    NetworkRec &newNetwork(const std::string &name, const std::string &ownerID);
     bool isNetworkAdmin(const NetworkRec &net, const std::string &userID) const;
     void requireAdmin(const NetworkRec &net, const Caller &c) const;
     bool ownsDevice(const NetworkRec &net, const std::string &deviceID, const std::string &userID) const;

@@ -9,6 +9,15 @@
 //   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
 //        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device"}
 //   {"op": "populate", "networkID", "devices": n, "hubs": m}
+//   {"op": "createNetwork", "name"?, "ownerID"?}  → {"networkID", "ownerID"}: an administrator's
+//        network that no client here owns
+//   {"op": "completePairing", "code", "networkID"?, "nickname"?}  → {"networkID", "deviceID"}: an
+//        administrator enters a pairing code (into the stand-in administrator's own network when
+//        no network is named)
+//   {"op": "editDevice", "networkID", "deviceID", ...}: the remote editDevice as the network's
+//        owner (hub memberships "groupIDs", hub rights "groupAdminIDs", "shouldBeAdmin")
+//   {"op": "issuePass", "code"?, "maxDevices"?, "remaining"?, "expiresAt"?, "hubDevices"?,
+//        "adminNetworkName"?}  → {"code"}: a join pass, its code drawn when not given
 //   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?}
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
 #include "model/backend_model.h"
@@ -57,6 +66,20 @@ struct ControlOps {
             return addDevice(cmd);
         if (op == "populate")
             return populate(cmd);
+        if (op == "createNetwork")
+            return createNetwork(cmd);
+        if (op == "completePairing")
+            return completePairing(cmd);
+        if (op == "editDevice") {
+            Caller owner;
+            owner.userID = m.networkOrThrow(cmd).ownerID;
+            const Reply reply = m.editDevice(cmd, owner);
+            if (reply.failed())
+                throw RequestError(reply.error.get<std::string>());
+            return reply.data;
+        }
+        if (op == "issuePass")
+            return Json{{"code", putPass(cmd)}};
         if (op == "advanceClock") {
             m.m_clockOffsetMs += field(cmd, "ms").get<std::int64_t>();
             m.completeDueServers();
@@ -94,14 +117,64 @@ struct ControlOps {
             for (const auto &[user, box] : cmd["notifications"].items())
                 m.m_notifications[user] = box;
         if (cmd.contains("passes"))
-            for (const auto &p : cmd["passes"]) {
-                PassRec pass = recordFromJson<PassRec>(p);
-                if (!p.contains("remaining"))
-                    pass.remaining = pass.maxDevices;
-                std::erase_if(m.m_passes, [&](const PassRec &old) { return old.code == pass.code; });
-                m.m_passes.push_back(pass);
-            }
+            for (const auto &p : cmd["passes"])
+                putPass(p);
         return {};
+    }
+
+    // A pass replaces one with the same code, so a seed makes it whole again.
+    std::string putPass(const Json &p)
+    {
+        PassRec pass = recordFromJson<PassRec>(p);
+        if (pass.code.empty())
+            pass.code = "bp_" + randomAlnum(16);
+        if (!p.contains("remaining"))
+            pass.remaining = pass.maxDevices;
+        std::erase_if(m.m_passes, [&](const PassRec &old) { return old.code == pass.code; });
+        m.m_passes.push_back(pass);
+        return pass.code;
+    }
+
+    static constexpr const char *kStandinAdmin = "standin-admin";
+
+    // The network with its owner's device, a key whose private half is not kept.
+    NetworkRec &adminNetwork(const std::string &name, const std::string &ownerID)
+    {
+        NetworkRec &n = m.newNetwork(name, ownerID);
+        DeviceRec d;
+        d.deviceID = randomAlnum(32);
+        d.userID = ownerID;
+        d.deviceInfo = Json{{"name", "Linux"}, {"model", "linux - administrator"}};
+        d.wgPubKey = generateX25519KeyPair().publicKey;
+        d.role = "Owner";
+        d.isNetworkAdmin = true;
+        m.addDeviceRecord(n, std::move(d), {});
+        return n;
+    }
+
+    Json createNetwork(const Json &cmd)
+    {
+        std::string owner = optionalText(cmd, "ownerID");
+        if (owner.empty())
+            owner = "usr_" + randomAlnum(20);
+        const NetworkRec &n = adminNetwork(optionalText(cmd, "name"), owner);
+        return Json{{"networkID", n.networkID}, {"ownerID", n.ownerID}};
+    }
+
+    Json completePairing(const Json &cmd)
+    {
+        NetworkRec *n = nullptr;
+        if (cmd.contains("networkID")) {
+            n = &m.networkOrThrow(cmd);
+        } else {
+            for (auto &candidate : m.m_networks)
+                if (candidate.ownerID == kStandinAdmin)
+                    n = &candidate;
+            if (!n)
+                n = &adminNetwork("Stand-in admin's network", kStandinAdmin);
+        }
+        const DeviceRec &added = m.acceptPending(*n, text(cmd, "code"), optionalText(cmd, "nickname"));
+        return Json{{"networkID", n->networkID}, {"deviceID", added.deviceID}};
     }
 
     Json addDevice(const Json &cmd)

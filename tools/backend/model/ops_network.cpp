@@ -40,6 +40,26 @@ void setHubAdmin(DeviceRec &d, HubRec &hub, bool on)
 
 } // namespace
 
+NetworkRec &BackendModel::newNetwork(const std::string &name, const std::string &ownerID)
+{
+    const std::int64_t t = now();
+    NetworkRec net;
+    net.networkID = "net_" + randomAlnum(20);
+    net.name = name.empty() ? std::string("myZelvoNetwork") : name;
+    net.ownerID = ownerID;
+    net.prefix = newNetworkPrefix();
+    net.createdAt = t;
+    net.planExpiration = t + kPlanMs;
+    HubRec hub;
+    hub.groupID = "grp_" + randomAlnum(20);
+    hub.name = "Main hub";
+    hub.createdAt = hub.updatedAt = t;
+    hub.admins[ownerID] = true;
+    net.hubs.push_back(hub);
+    m_networks.push_back(std::move(net));
+    return m_networks.back();
+}
+
 Reply BackendModel::setupNetwork(const Json &rq, const Caller &c)
 {
     if (c.userID.empty())
@@ -54,24 +74,7 @@ Reply BackendModel::setupNetwork(const Json &rq, const Caller &c)
     if (deviceID.empty() || wg.empty())
         throw RequestError("missing device id or keys");
 
-    const std::int64_t t = now();
-    NetworkRec net;
-    net.networkID = "net_" + randomAlnum(20);
-    net.name = optionalText(rq, "networkName");
-    if (net.name.empty())
-        net.name = "myZelvoNetwork";
-    net.ownerID = c.userID;
-    net.prefix = newNetworkPrefix();
-    net.createdAt = t;
-    net.planExpiration = t + kPlanMs;
-    HubRec hub;
-    hub.groupID = "grp_" + randomAlnum(20);
-    hub.name = "Main hub";
-    hub.createdAt = hub.updatedAt = t;
-    hub.admins[c.userID] = true;
-    net.hubs.push_back(hub);
-    m_networks.push_back(std::move(net));
-    NetworkRec &stored = m_networks.back();
+    NetworkRec &stored = newNetwork(optionalText(rq, "networkName"), c.userID);
 
     DeviceRec d;
     d.deviceID = deviceID;

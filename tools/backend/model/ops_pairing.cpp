@@ -73,7 +73,13 @@ Reply BackendModel::addDevice(const Json &rq, const Caller &c)
 {
     NetworkRec &net = networkOrThrow(rq);
     requireAdmin(net, c);
-    const std::string hash = sha256Hex(text(rq, "codeToAdd"));
+    const DeviceRec &added = acceptPending(net, text(rq, "codeToAdd"), optionalText(rq, "nickname"));
+    return Reply::ok(setupResponseJson(net, added, "Device added"));
+}
+
+DeviceRec &BackendModel::acceptPending(NetworkRec &net, const std::string &code, const std::string &nickname)
+{
+    const std::string hash = sha256Hex(code);
     PendingRec *pending = nullptr;
     for (auto &p : m_pendings)
         if (p.codeHash == hash && p.status == "pending" && now() < p.createdAt + m_options.pendingLifetimeMs)
@@ -91,7 +97,7 @@ Reply BackendModel::addDevice(const Json &rq, const Caller &c)
     d.deviceID = id;
     d.userID = pending->userID;
     d.deviceInfo = pending->deviceInfo;
-    d.nickname = optionalText(rq, "nickname");
+    d.nickname = nickname;
     d.wgPubKey = pending->wgPubKey;
     d.edPubKey = pending->edPubKey;
     d.publicIp = pending->publicIp;
@@ -105,7 +111,7 @@ Reply BackendModel::addDevice(const Json &rq, const Caller &c)
         name = added.deviceInfo.value("name", std::string());
     notify(net.ownerID, "Device added", (name.empty() ? std::string("A device") : name) + " joined " + net.name + ".",
            Json{{"networkID", net.networkID}, {"deviceID", id}});
-    return Reply::ok(setupResponseJson(net, added, "Device added"));
+    return added;
 }
 
 } // namespace zelvo::backend
