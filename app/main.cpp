@@ -6,7 +6,9 @@
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
 #include "screens/loading/loading_screen.h"
+#include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/network_page/zelvomesh_page.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -65,6 +67,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
+    NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
     // PLACEHOLDER pages until the join-pass, settings and help-video screens exist.
     ScreenRoutes::joinPass = [](const QString &code) {
         return PlaceholderPage::makeRoute(QStringLiteral("join_pass"), QStringLiteral("OrvellaScanScreen ") + code, true);
