@@ -7,7 +7,9 @@
 #include "platform/qt_desktop_services.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/loading/loading_screen.h"
+#include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/network_page/zelvomesh_page.h"
 #include "screens/pairing/orvella_scan_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
@@ -68,6 +70,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     Shell::prepareEngine(host->qmlEngine());
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
+    NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
     // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {

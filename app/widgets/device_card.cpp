@@ -33,10 +33,15 @@ bool isMobile(const Device &device)
 
 DeviceCard DeviceCard::forDevice(const Device &device, const QList<CountryRegionModelPtr> &regions)
 {
+    return forDevice(device, regions, Utils::devicesUsingAnExitNode(), Utils::isNetworkAdmin());
+}
+
+DeviceCard DeviceCard::forDevice(const Device &device, const QList<CountryRegionModelPtr> &regions,
+                                 const QSet<QString> &usingAnExitNode, bool admin)
+{
     const bool server = device.isVPN;
     const bool mine = Utils::isThisMyDevice(device);
-    const bool admin = Utils::isNetworkAdmin();
-    const bool usesExit = Utils::isDeviceUsingExitNode(device.deviceID);
+    const bool usesExit = usingAnExitNode.contains(device.deviceID);
     const bool exitRole = (admin && device.exitNode) || device.broadcastedAsExitNode || server;
     const CountryRegionModelPtr region = regionOf(device, regions);
 

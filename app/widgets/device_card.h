@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QQmlEngine>
 #include <QString>
 #include <QUrl>
@@ -43,7 +44,13 @@ public:
     // The device offers itself as an exit node: the exit icon is amber.
     bool broadcasts = false;
 
+    bool operator==(const DeviceCard &) const = default;
+
     static DeviceCard forDevice(const Device &device, const QList<CountryRegionModelPtr> &regions);
+    // The same for many cards at once: the devices that use an exit node and the user's admin
+    // right are read once by the caller.
+    static DeviceCard forDevice(const Device &device, const QList<CountryRegionModelPtr> &regions,
+                                const QSet<QString> &usingAnExitNode, bool admin);
 };
 
 // The flag picture of an ISO country code, or a neutral flag for a code without one.

@@ -34,6 +34,8 @@ public:
     // Advances timer by timer until nothing is pending or `limitMs` of virtual time has passed.
     void runUntilIdle(qint64 limitMs = 24LL * 3600 * 1000);
     bool hasPending() const { return !m_queue.empty(); }
+    // The deadline of the next timer, in virtual ms since the start; -1 when nothing is pending.
+    qint64 nextDeadlineMs() const { return m_queue.empty() ? -1 : m_queue.begin()->first.first; }
     std::size_t pendingCount() const { return m_queue.size(); }
 
     // When on, the Qt event loop advances virtual time to the next deadline whenever it has

@@ -15,9 +15,10 @@ Q_LOGGING_CATEGORY(lcTabs, "zelvo.tabs")
 
 NetworkContainerScreen::NetworkContainerScreen()
 {
-    // PLACEHOLDERS: the network page (ZelvomeshPage) and the settings screen (SettingsScreen,
-    // without its back arrow) take these places when they land; the VPN tab in makeVpnTab().
-    m_homeTab = PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage"));
+    m_homeTab = makeHomeTab ? makeHomeTab()
+                            : PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage"));
+    // PLACEHOLDER: the settings screen (SettingsScreen, without its back arrow) takes this place
+    // when it lands; the VPN tab in makeVpnTab().
     m_settingsTab = PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"));
     m_vpnTab = makeVpnTab(m_vpnType);
     for (Route *tab : {m_homeTab.data(), m_vpnTab.data(), m_settingsTab.data()})

@@ -8,6 +8,7 @@
 #include "shell/screen_state.h"
 
 #include <QPointer>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class Route;
@@ -28,6 +29,9 @@ public:
     static constexpr int tabCount = 3;
 
     NetworkContainerScreen();
+
+    // The home tab's page (the network page); a marked placeholder until the application sets it.
+    static inline std::function<Route *()> makeHomeTab;
     ~NetworkContainerScreen() override;
 
     static Route *makeRoute();

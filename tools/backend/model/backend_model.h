@@ -129,6 +129,8 @@ private:
     std::string newNetworkPrefix() const;
     DeviceRec &addDeviceRecord(NetworkRec &net, DeviceRec device, const std::vector<std::string> &hubs);
     void removeDeviceRecord(NetworkRec &net, const std::string &deviceID);
+    // Adds hubs and devices to a network (control.cpp, "populate"); the ids of the new hubs.
+    Json populateNetwork(NetworkRec &net, const Json &spec);
     Json issueCertificate(const NetworkRec &net, const DeviceRec &device);
     Json deviceJson(const NetworkRec &net, const DeviceRec &device, bool withConfig) const;
     Json wgConfigJson(const NetworkRec &net, const DeviceRec &device) const;
@@ -153,6 +155,8 @@ private:
     Json m_warnings = Json::object();
     Json m_regions;
     Json m_faq;
+    // What every network made from now on is populated with (a seed's "newNetworks").
+    Json m_newNetworkSpec;
 
     struct Override {
         Reply reply;

@@ -5,10 +5,14 @@
 //   {"op": "clearRequests"}
 //   {"op": "override", "function", "data", "error", "times": n (default 1, < 0 until cleared)}
 //   {"op": "clearOverrides"}
-//   {"op": "seed", "warnings"?, "notifications"? {userID: {...}}, "regions"?, "passes"? [...], "faq"?}
+//   {"op": "seed", "warnings"?, "notifications"? {userID: {...}}, "regions"?, "passes"? [...], "faq"?,
+//        "pendings"? [{"code", "deviceInfo"?}], "newNetworks"? {populate's fields}}
+//   {"op": "removeDevice", "networkID", "deviceID"}
 //   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
 //        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device"}
-//   {"op": "populate", "networkID", "devices": n, "hubs": m}
+//   {"op": "populate", "networkID", "devices": n, "hubs": m, "otherUsers"?: k, "exitNodes"?: e,
+//        "broadcast"?: b}: k of the devices belong to other users, e have an exit-node part and
+//        the first b of those offer it to the network
 //   {"op": "createNetwork", "name"?, "ownerID"?}  → {"networkID", "ownerID"}: an administrator's
 //        network that no client here owns
 //   {"op": "completePairing", "code", "networkID"?, "nickname"?}  → {"networkID", "deviceID"}: an
@@ -65,7 +69,15 @@ struct ControlOps {
         if (op == "addDevice")
             return addDevice(cmd);
         if (op == "populate")
-            return populate(cmd);
+            return m.populateNetwork(m.networkOrThrow(cmd), cmd);
+        if (op == "removeDevice") {
+            NetworkRec &n = m.networkOrThrow(cmd);
+            const std::string id = text(cmd, "deviceID");
+            if (!n.device(id))
+                throw RequestError("device not found");
+            m.removeDeviceRecord(n, id);
+            return {};
+        }
         if (op == "createNetwork")
             return createNetwork(cmd);
         if (op == "completePairing")
@@ -116,6 +128,22 @@ struct ControlOps {
         if (cmd.contains("notifications"))
             for (const auto &[user, box] : cmd["notifications"].items())
                 m.m_notifications[user] = box;
+        if (cmd.contains("newNetworks"))
+            m.m_newNetworkSpec = cmd["newNetworks"];
+        if (cmd.contains("pendings"))
+            for (const auto &p : cmd["pendings"]) {
+                // A device waiting to be added with the code, as if its pairing screen had asked.
+                PendingRec pending;
+                pending.pendingID = "pnd_" + randomAlnum(20);
+                pending.codeHash = sha256Hex(text(p, "code"));
+                pending.deviceID = randomAlnum(32);
+                pending.userID = "user_" + randomAlnum(20);
+                pending.wgPubKey = generateX25519KeyPair().publicKey;
+                pending.deviceInfo = p.value("deviceInfo", Json{{"name", "Laptop"}, {"model", "linux - standin"}});
+                pending.createdAt = m.now();
+                std::erase_if(m.m_pendings, [&](const PendingRec &old) { return old.codeHash == pending.codeHash; });
+                m.m_pendings.push_back(pending);
+            }
         if (cmd.contains("passes"))
             for (const auto &p : cmd["passes"])
                 putPass(p);
@@ -212,33 +240,42 @@ struct ControlOps {
         }
         return Json{{"device", m.deviceJson(n, added, true)}};
     }
-
-    Json populate(const Json &cmd)
-    {
-        NetworkRec &n = m.networkOrThrow(cmd);
-        const auto devices = field(cmd, "devices").get<std::int64_t>();
-        const auto hubs = cmd.value("hubs", std::int64_t{1});
-        std::vector<std::string> ids;
-        for (std::int64_t i = 0; i < hubs; ++i) {
-            HubRec h;
-            h.groupID = "grp_" + randomAlnum(20);
-            h.name = "Hub " + std::to_string(i + 1);
-            h.createdAt = h.updatedAt = m.now();
-            h.admins[n.ownerID] = true;
-            n.hubs.push_back(h);
-            ids.push_back(h.groupID);
-        }
-        for (std::int64_t i = 0; i < devices; ++i) {
-            DeviceRec d;
-            d.deviceID = randomAlnum(32);
-            d.nickname = "device " + std::to_string(i + 1);
-            d.deviceInfo = Json{{"name", "Linux"}, {"model", "linux - node " + std::to_string(i + 1)}};
-            d.wgPubKey = generateX25519KeyPair().publicKey;
-            m.addDeviceRecord(n, std::move(d), {ids.empty() ? std::string() : ids[static_cast<size_t>(i) % ids.size()]});
-        }
-        return Json{{"hubs", ids}};
-    }
 };
+
+Json BackendModel::populateNetwork(NetworkRec &n, const Json &spec)
+{
+    const auto devices = spec.value("devices", std::int64_t{0});
+    const auto hubs = spec.value("hubs", std::int64_t{1});
+    const auto otherUsers = spec.value("otherUsers", std::int64_t{0});
+    const auto exitNodes = spec.value("exitNodes", std::int64_t{0});
+    const auto broadcast = spec.value("broadcast", std::int64_t{0});
+    std::vector<std::string> ids;
+    for (std::int64_t i = 0; i < hubs; ++i) {
+        HubRec h;
+        h.groupID = "grp_" + randomAlnum(20);
+        h.name = "Hub " + std::to_string(i + 1);
+        h.createdAt = h.updatedAt = now();
+        h.admins[n.ownerID] = true;
+        n.hubs.push_back(h);
+        ids.push_back(h.groupID);
+    }
+    for (std::int64_t i = 0; i < devices; ++i) {
+        DeviceRec d;
+        d.deviceID = randomAlnum(32);
+        d.nickname = "device " + std::to_string(i + 1);
+        d.deviceInfo = Json{{"name", "Linux"}, {"model", "linux - node " + std::to_string(i + 1)}};
+        d.wgPubKey = generateX25519KeyPair().publicKey;
+        if (i < otherUsers)
+            d.userID = "user_" + randomAlnum(20);
+        if (i < exitNodes) {
+            d.hasExitNode = true;
+            d.publicIp = "198.51.100." + std::to_string(10 + i % 200);
+            d.broadcastedAsExitNode = i < broadcast;
+        }
+        addDeviceRecord(n, std::move(d), {ids.empty() ? std::string() : ids[static_cast<size_t>(i) % ids.size()]});
+    }
+    return Json{{"hubs", ids}};
+}
 
 Json BackendModel::control(const Json &command)
 {

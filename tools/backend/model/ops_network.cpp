@@ -85,8 +85,10 @@ Reply BackendModel::setupNetwork(const Json &rq, const Caller &c)
     d.publicIp = c.remoteAddress;
     d.role = "Owner";
     d.isNetworkAdmin = true;
-    DeviceRec &owner = addDeviceRecord(stored, std::move(d), {});
-    return Reply::ok(setupResponseJson(stored, owner, "Network created"));
+    const std::string ownerID = addDeviceRecord(stored, std::move(d), {}).deviceID;
+    if (m_newNetworkSpec.is_object())
+        populateNetwork(stored, m_newNetworkSpec);
+    return Reply::ok(setupResponseJson(stored, *stored.device(ownerID), "Network created"));
 }
 
 Reply BackendModel::listNetworkGroups(const Json &rq, const Caller &c)

@@ -1,0 +1,256 @@
+// The network page: the header, the action tiles and one list of every hub's bar followed by
+// its device cards. The list model changes in place, so a refresh keeps the scroll position.
+import QtQuick
+import Zelvomesh
+import Zelvomesh.Theme
+import Zelvomesh.Widgets
+import Zelvomesh.State
+import Zelvomesh.Screens.NetworkPage
+
+Rectangle {
+    id: view
+    required property ZelvomeshPage screen
+    color: Theme.gray900
+
+    ListView {
+        id: list
+        objectName: "deviceList"
+        anchors.fill: parent
+        clip: true
+        model: view.screen.loading || !view.screen.hasHubs ? null : view.screen.list
+        cacheBuffer: 400
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        Accessible.role: Accessible.List
+        Accessible.name: Strings.get("home")
+
+        header: Column {
+            width: list.width
+            spacing: 12
+            topPadding: 12
+            bottomPadding: 12
+
+            // Network avatar, name and role, roles help, search.
+            Item {
+                width: parent.width
+                height: 40
+
+                SafeTapGestureDetector {
+                    id: avatar
+                    objectName: "networkAvatar"
+                    accessibleName: view.screen.headerText
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    action: () => view.screen.openNetworkSwitcher()
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: Theme.blue80
+                        StandardText {
+                            anchors.centerIn: parent
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            text: CurrentNetwork.name.length > 0 ? CurrentNetwork.name.charAt(0).toUpperCase() : "Z"
+                        }
+                    }
+                }
+                StandardText {
+                    id: headerText
+                    objectName: "networkHeader"
+                    anchors.left: avatar.right
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - 160)
+                    elide: Text.ElideRight
+                    font.pixelSize: 12
+                    color: "white"
+                    text: view.screen.headerText
+                }
+                SafeTapGestureDetector {
+                    objectName: "rolesInfo"
+                    accessibleName: Strings.get("different_user_roles")
+                    anchors.left: headerText.right
+                    anchors.leftMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    action: () => view.screen.showRolesHelp()
+                    CustomImageView {
+                        anchors.centerIn: parent
+                        svgPath: "assets/images/icons/info.svg"
+                        imageWidth: 18
+                        imageHeight: 18
+                        color: Theme.gray200
+                    }
+                }
+                SafeTapGestureDetector {
+                    objectName: "searchDevices"
+                    accessibleName: Strings.get("search_devices")
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28
+                    height: 28
+                    action: () => view.screen.openSearch()
+                    CustomImageView {
+                        anchors.centerIn: parent
+                        svgPath: "assets/images/img_search.svg"
+                        imageWidth: 22
+                        imageHeight: 22
+                    }
+                }
+            }
+
+            // The action tiles, spread evenly.
+            Row {
+                id: tiles
+                readonly property int shown: (view.screen.showAddDeviceTile ? 1 : 0) + (view.screen.showNewHubTile ? 1 : 0)
+                                             + (view.screen.showExitNodeTile ? 1 : 0)
+                readonly property real gap: shown > 0 ? (parent.width - shown * 110) / (shown + 1) : 0
+                x: gap
+                spacing: gap
+                visible: shown > 0
+
+                PageTile {
+                    objectName: "addDeviceTile"
+                    visible: view.screen.showAddDeviceTile
+                    page: view.screen
+                    icon: "assets/images/img_searchfill1wg_70x70.png"
+                    iconSize: 25
+                    label: Strings.get("bt_add_device")
+                    action: () => view.screen.tapAddDevice()
+                }
+                PageTile {
+                    objectName: "newHubTile"
+                    visible: view.screen.showNewHubTile
+                    page: view.screen
+                    icon: "assets/images/quillon_hub.svg"
+                    iconSize: 30
+                    label: Strings.get("bt_new_hub")
+                    action: () => view.screen.tapNewHub()
+                }
+                PageTile {
+                    objectName: "exitNodeTile"
+                    visible: view.screen.showExitNodeTile
+                    page: view.screen
+                    icon: "assets/images/tabbar_filesharing.svg"
+                    iconSize: 27
+                    label: Strings.get("bt_exit_node")
+                    badge: view.screen.usingExitNode
+                    action: () => view.screen.tapExitNode()
+                }
+            }
+
+            // While loading: a band with a small spinner.
+            Item {
+                objectName: "loadingBand"
+                visible: view.screen.loading
+                width: parent.width
+                height: 32
+                ProgressSpinner {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    strokeWidth: 2
+                }
+            }
+
+            // No hubs: the tunnel is not connected.
+            Item {
+                objectName: "notConnected"
+                visible: !view.screen.loading && !view.screen.hasHubs
+                width: parent.width
+                height: Theme.screenHeight() * 0.4
+                Column {
+                    anchors.centerIn: parent
+                    width: parent.width - 32
+                    spacing: 16
+                    StandardText {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 16
+                        text: Strings.get("vpn_is_not_connected")
+                    }
+                    ZelvoButton {
+                        objectName: "tryAgain"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        buttonWidth: parent.width
+                        text: Strings.get("try_again")
+                        tapAction: () => view.screen.tapTryAgain()
+                    }
+                }
+            }
+        }
+
+        delegate: Loader {
+            id: row
+            required property bool isHub
+            required property string hubId
+            required property string hubName
+            required property string deviceId
+            required property var card
+            width: ListView.view.width
+            sourceComponent: isHub ? hubBar : deviceCard
+
+            Component {
+                id: hubBar
+                Item {
+                    width: row.width
+                    height: 44
+                    CustomImageView {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        svgPath: "assets/images/quillon_hub.svg"
+                        imageWidth: 24
+                        imageHeight: 24
+                    }
+                    StandardText {
+                        x: 48
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 48 - 52
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        text: row.hubName
+                    }
+                    SafeTapGestureDetector {
+                        objectName: "hubMenu_" + row.hubId
+                        accessibleName: row.hubName
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 32
+                        action: () => view.screen.openHubMenu(row.hubId)
+                        CustomImageView {
+                            anchors.centerIn: parent
+                            svgPath: "assets/images/icons/more.svg"
+                            imageWidth: 20
+                            imageHeight: 20
+                            color: Theme.gray200
+                        }
+                    }
+                }
+            }
+            Component {
+                id: deviceCard
+                Item {
+                    width: row.width
+                    height: tile.implicitHeight + 8
+                    ListTilePerDevice {
+                        id: tile
+                        objectName: "deviceCard_" + row.deviceId
+                        y: 4
+                        card: row.card
+                        tappable: true
+                        onTapped: (deviceID) => view.screen.openDeviceMenu(deviceID)
+                    }
+                }
+            }
+        }
+    }
+}

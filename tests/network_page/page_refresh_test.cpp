@@ -1,0 +1,169 @@
+// The network page's refresh loop and tunnel on the virtual clock against the stand-in.
+#include "network_page_fixture.h"
+
+#include "core/utils/folders.h"
+#include "screens/onboarding/onboarding_screen.h"
+
+namespace {
+
+using RefreshLoopTest = NetworkPageTest;
+
+std::vector<qint64> since(const std::vector<qint64> &times, qint64 from)
+{
+    std::vector<qint64> out;
+    for (qint64 t : times)
+        if (t >= from)
+            out.push_back(t - from);
+    return out;
+}
+
+TEST_F(RefreshLoopTest, RefreshesEvery7SecondsWithOneCyclePendingAndShowsTheNetwork)
+{
+    const QString other = addDevice({{"nickname", "printer"}});
+    openPage();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->loading());
+    EXPECT_TRUE(page->hasHubs());
+    EXPECT_TRUE(listHasDevice(other));
+    EXPECT_EQ(page->headerText(), QStringLiteral("myZelvoNetwork - Owner"));
+    EXPECT_TRUE(page->showAddDeviceTile() && page->showNewHubTile() && page->showExitNodeTile());
+    ASSERT_EQ(pageTunnels.checks, std::vector<qint64>{mountedAt});
+
+    // Resumes while a cycle is pending start no second one.
+    advance(3000 - sinceMount());
+    page->applicationStateChanged(Qt::ApplicationActive);
+    page->applicationStateChanged(Qt::ApplicationActive);
+    drain();
+    advance(18000);
+    // The start's refresh, one at each resume, then one every 7 s of the one cycle.
+    EXPECT_EQ(since(pageTunnels.checks, mountedAt), (std::vector<qint64>{0, 3000, 3000, 7000, 14000, 21000}));
+    EXPECT_TRUE(page->cyclePending());
+    EXPECT_TRUE(pageTunnels.starts.empty());
+}
+
+TEST_F(RefreshLoopTest, AnotherTabOrThePausedApplicationRefreshNothing)
+{
+    openPage(TabsEnum::vpn);
+    const qint64 start = clock.elapsedMs();
+    advance(21000);
+    EXPECT_TRUE(since(pageTunnels.checks, start + 1).empty());
+    EXPECT_TRUE(page->cyclePending()); // the cycle keeps ticking
+
+    // Tapping the home tab refreshes at once, with the loading band.
+    bool bandShown = false;
+    QObject::connect(page, &ZelvomeshPage::changed, &recorder, [&] { bandShown = bandShown || page->loading(); });
+    container->tapTab(NetworkContainerScreen::Home);
+    drain();
+    EXPECT_TRUE(bandShown);
+    EXPECT_FALSE(page->loading());
+    ASSERT_EQ(since(pageTunnels.checks, start + 1).size(), 1u);
+
+    // Paused: the cycle ends at its next tick and nothing refreshes.
+    for (const Qt::ApplicationState state : {Qt::ApplicationInactive, Qt::ApplicationSuspended, Qt::ApplicationHidden}) {
+        page->applicationStateChanged(state);
+        EXPECT_TRUE(page->paused());
+        EXPECT_FALSE(page->active());
+        const std::size_t before = pageTunnels.checks.size();
+        advance(21000);
+        EXPECT_EQ(pageTunnels.checks.size(), before);
+        EXPECT_FALSE(page->cyclePending());
+        // Back in the foreground: a refresh at once and one new cycle.
+        const qint64 back = clock.elapsedMs();
+        page->applicationStateChanged(Qt::ApplicationActive);
+        drain();
+        advance(14000);
+        EXPECT_EQ(since(pageTunnels.checks, back), (std::vector<qint64>{0, 7000, 14000}));
+    }
+}
+
+TEST_F(RefreshLoopTest, ComingBackToTheForegroundKeepsAnActionsHold)
+{
+    // The exit-node screen of this device stays open (a route that nobody closes).
+    Route *exitScreen = nullptr;
+    NetworkPageRoutes::exitNodeScreen = [&](const DevicePtr &device) {
+        exitScreen = PlaceholderPage::makeRoute(QStringLiteral("bt_exit_node"), device->deviceID, true);
+        return exitScreen;
+    };
+    openPage();
+    zelvo::test::runTask(page->exitNodeOfThisDevice());
+    ASSERT_TRUE(exitScreen);
+    EXPECT_FALSE(page->active());
+
+    page->applicationStateChanged(Qt::ApplicationInactive);
+    page->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(page->paused());
+    EXPECT_FALSE(page->active()); // the screen still holds the refreshes
+    const std::size_t before = pageTunnels.checks.size();
+    advance(14000);
+    EXPECT_EQ(pageTunnels.checks.size(), before + 1); // the resume's own refresh only
+
+    Navigator::instance().remove(exitScreen);
+    EXPECT_TRUE(page->active());
+    advance(7000);
+    EXPECT_EQ(pageTunnels.checks.size(), before + 2);
+}
+
+TEST_F(RefreshLoopTest, ATunnelThatIsDownIsStartedTwiceThenTheToast)
+{
+    struct Case {
+        const char *name;
+        bool comesUpAfterFirstStart;
+        bool networkStored;
+        std::vector<qint64> starts;
+        bool toast;
+    };
+    const std::vector<Case> cases = {
+        {"up after the first start", true, true, {9000}, false},
+        {"never up, network stored", false, true, {9000, 16000}, true},
+        {"never up, nothing stored", false, false, {9000, 16000}, false},
+    };
+    openPage(TabsEnum::vpn); // the loop refreshes nothing meanwhile
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pageTunnels.connected = false;
+        pageTunnels.gatewayAnswers = c.comesUpAfterFirstStart;
+        pageTunnels.checks.clear();
+        pageTunnels.starts.clear();
+        pageTunnels.pings.clear();
+        toasts.clear();
+        if (!c.networkStored)
+            ASSERT_TRUE(Utils::deleteFromSecureStore(QStringLiteral("networkData")));
+        const qint64 start = clock.elapsedMs();
+        page->updateList(true);
+        drain();
+        EXPECT_TRUE(page->loading());
+        advance(30000);
+        EXPECT_EQ(since(pageTunnels.checks, start), (std::vector<qint64>{0, 3000, 6000, 9000}));
+        EXPECT_EQ(since(pageTunnels.starts, start), c.starts);
+        EXPECT_EQ(toasts.contains(QStringLiteral("The VPN could not be started. Please try again.")), c.toast) << toasts.join('|').toStdString();
+        EXPECT_FALSE(page->loading());
+        if (!c.networkStored)
+            ASSERT_TRUE(Utils::saveCurrentNetworkWithNetworkSetupResponse(setup));
+    }
+}
+
+TEST_F(RefreshLoopTest, ThisDeviceRemovedByAnotherAdminLeadsToTheStartScreen)
+{
+    openPage();
+    ASSERT_TRUE(page);
+    backend.control({{"op", "removeDevice"}, {"networkID", networkID.toStdString()}, {"deviceID", setup->deviceID.toStdString()}});
+    advance(7000);
+    ASSERT_TRUE(topScreen<OnboardingScreen>());
+    EXPECT_TRUE(topScreen<OnboardingScreen>()->wasRemovedFromNetwork());
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    EXPECT_EQ(pageTunnels.stopped, QStringList{networkID});
+    EXPECT_FALSE(AppState::userCurrentNetwork); // it was the only network
+}
+
+TEST_F(RefreshLoopTest, APendingLinkIsTakenHalfASecondAfterTheStart)
+{
+    AppContexts::pendingAddDeviceLink = QStringLiteral("zelvomesh://add/AB12CD34EF56GH");
+    openPage();
+    EXPECT_FALSE(AppContexts::pendingAddDeviceLink);
+    EXPECT_FALSE(topScreen<NicknameSheet>());
+    advance(ZelvomeshPage::pendingLinkDelayMs);
+    ASSERT_TRUE(topScreen<NicknameSheet>());
+    EXPECT_FALSE(topScreen<NicknameSheet>()->isUser());
+}
+
+} // namespace
