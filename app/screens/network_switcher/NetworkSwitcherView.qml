@@ -18,6 +18,7 @@ Item {
         fontSize: 14
         buttonTextColor: "#CCF1F0F1"
         buttonHeight: 32
+        boxShadow: ({ color: "transparent", blur: 0, x: 0, y: 0 })
     }
 
     Rectangle {
