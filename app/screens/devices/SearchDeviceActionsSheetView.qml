@@ -55,7 +55,7 @@ Item {
             ActionRow {
                 objectName: "removeAction"
                 visible: view.screen.canRemove
-                icon: "delete"
+                icon: "trash"
                 label: "Remove"
                 action: () => view.screen.remove()
             }

@@ -54,16 +54,22 @@ LeaveConfirmDialog::Steps LeaveConfirmDialog::coreSteps()
 
 void LeaveConfirmDialog::setSteps(std::optional<Steps> steps) { installedSteps() = std::move(steps); }
 
+Route *LeaveConfirmDialog::makeRoute()
+{
+    Route::Options options;
+    options.kind = Route::Kind::Dialog;
+    options.barrierDismissible = false;
+    // Nor the back key: a leave that has begun ends on the start screen.
+    options.backDismissible = false;
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.NetworkSwitcher"), QStringLiteral("LeaveConfirmDialogView")),
+                     new LeaveConfirmDialog(), options);
+}
+
 Route *LeaveConfirmDialog::show(const ScreenContext &context)
 {
     if (!isMounted(context))
         return nullptr;
-    Route::Options options;
-    options.kind = Route::Kind::Dialog;
-    options.barrierDismissible = false;
-    return Navigator::instance().push(new Route(
-        viewUrl(QStringLiteral("Zelvomesh.Screens.NetworkSwitcher"), QStringLiteral("LeaveConfirmDialogView")),
-        new LeaveConfirmDialog(), options));
+    return Navigator::instance().push(makeRoute());
 }
 
 void LeaveConfirmDialog::cancel()

@@ -29,6 +29,9 @@ public:
     static void setSteps(std::optional<Steps> steps);
 
     LeaveConfirmDialog() = default;
+    // The dialog's route, for a caller that pushes it itself: neither a tap outside nor the back
+    // key closes it.
+    static Route *makeRoute();
     // Shown over the context as a dialog that a tap outside does not close; null when the
     // context is gone.
     static Route *show(const ScreenContext &context);
