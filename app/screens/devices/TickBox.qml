@@ -1,0 +1,45 @@
+// A check box: a small rounded box with a white tick; `toggled` carries the new value.
+import QtQuick
+import Zelvomesh.Theme
+
+Item {
+    id: control
+    property bool checked: false
+    property color activeColor: "#6649C5C3"
+    property color boxColor: "transparent"
+    property string accessibleName: ""
+    signal toggled(bool checked)
+
+    implicitWidth: 24
+    implicitHeight: 24
+    activeFocusOnTab: true
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.name: accessibleName
+    Accessible.onToggleAction: toggled(!checked)
+    Accessible.onPressAction: toggled(!checked)
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 20
+        height: 20
+        radius: 4
+        color: control.checked ? control.activeColor : control.boxColor
+        border.width: control.checked ? 0 : 2
+        border.color: "#99F1F0F1"
+        StandardText {
+            anchors.centerIn: parent
+            visible: control.checked
+            text: "\u2713"
+            color: "white"
+            font.pixelSize: 14
+            font.weight: Font.Bold
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: control.toggled(!control.checked)
+    }
+    Keys.onSpacePressed: toggled(!checked)
+}

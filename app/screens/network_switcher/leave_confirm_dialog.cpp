@@ -1,0 +1,129 @@
+#include "screens/network_switcher/leave_confirm_dialog.h"
+
+#include "core/security/network_records.h"
+#include "core/state/app_state.h"
+#include "core/tunnels/vpn_manager.h"
+#include "screens/network_switcher/network_switch_dialog.h"
+#include "screens/onboarding/onboarding_screen.h"
+#include "shell/navigator.h"
+#include "shell/route.h"
+#include "widgets/elements.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcLeave, "zelvo.screens.leave")
+
+namespace {
+
+std::optional<LeaveConfirmDialog::Steps> &installedSteps()
+{
+    static std::optional<LeaveConfirmDialog::Steps> steps;
+    return steps;
+}
+
+LeaveConfirmDialog::Steps steps() { return installedSteps().value_or(LeaveConfirmDialog::coreSteps()); }
+
+// Runs one step of the leave; a step that throws is logged and the leave goes on.
+QCoro::Task<bool> guarded(std::function<QCoro::Task<bool>()> step, const char *what)
+{
+    try {
+        co_return co_await step();
+    } catch (const std::exception &e) {
+        qCWarning(lcLeave) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcLeave) << what << "failed";
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> stopCurrentTunnel() { co_return co_await Utils::stopTunnel(); }
+
+QCoro::Task<bool> switchToNext()
+{
+    co_await steps().switchToNextNetwork();
+    co_return true;
+}
+
+} // namespace
+
+LeaveConfirmDialog::Steps LeaveConfirmDialog::coreSteps()
+{
+    return {&stopCurrentTunnel, &Utils::removeDeviceFromCurrentNetwork, &Utils::switchToNextNetwork};
+}
+
+void LeaveConfirmDialog::setSteps(std::optional<Steps> steps) { installedSteps() = std::move(steps); }
+
+Route *LeaveConfirmDialog::makeRoute()
+{
+    Route::Options options;
+    options.kind = Route::Kind::Dialog;
+    options.barrierDismissible = false;
+    // Nor the back key: a leave that has begun ends on the start screen.
+    options.backDismissible = false;
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.NetworkSwitcher"), QStringLiteral("LeaveConfirmDialogView")),
+                     new LeaveConfirmDialog(), options);
+}
+
+Route *LeaveConfirmDialog::show(const ScreenContext &context)
+{
+    if (!isMounted(context))
+        return nullptr;
+    return Navigator::instance().push(makeRoute());
+}
+
+void LeaveConfirmDialog::cancel()
+{
+    if (m_leaving || !route())
+        return;
+    Navigator::instance().remove(route(), false);
+}
+
+QCoro::QmlTask LeaveConfirmDialog::confirm() { return leaveCurrentNetwork(); }
+
+QCoro::Task<> LeaveConfirmDialog::leaveCurrentNetwork()
+{
+    if (m_leaving)
+        co_return;
+    QPointer<LeaveConfirmDialog> self(this);
+    m_leaving = true;
+    emit leavingChanged();
+
+    co_await guarded(steps().stopTunnel, "Stopping the tunnel");
+    if (self) {
+        co_await self->removeCurrentDeviceSelf();
+    } else {
+        // The dialog went meanwhile: the leave still completes, without its snack bar.
+        co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
+    }
+    co_await guarded(steps().stopTunnel, "Stopping the tunnel");
+    co_await guarded(&switchToNext, "Switching to the next network");
+
+    if (!self || !self->mounted())
+        co_return;
+    Route *dialog = self->route();
+    Navigator &navigator = Navigator::instance();
+    if (dialog)
+        navigator.remove(dialog);
+    Route *page = navigator.top();
+    if (page)
+        navigator.replace(page, OnboardingScreen::makeRoute(false));
+    else
+        navigator.push(OnboardingScreen::makeRoute(false));
+}
+
+QCoro::Task<> LeaveConfirmDialog::removeCurrentDeviceSelf()
+{
+    const ZelvoNetworkModelPtr network = AppState::userCurrentNetwork;
+    if (!network || !network->networkSetupResponse || network->networkSetupResponse->deviceID.isEmpty())
+        co_return;
+    const QString name = NetworkSwitchDialog::displayName(network.get());
+    QPointer<LeaveConfirmDialog> self(this);
+    // An error counts as a failed removal: its snack bar shows and the leave goes on locally.
+    const bool removed = co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
+    if (!self || !self->mounted())
+        co_return;
+    Elements::showSnackBar(self.data(), removed ? QStringLiteral("Left Zelvo Network ") + name + QStringLiteral(" successfully.")
+                                                : QStringLiteral("Failed to leave Zelvo Network ") + name
+                                                      + QStringLiteral(", please try again."));
+}
