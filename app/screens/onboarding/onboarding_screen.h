@@ -63,9 +63,9 @@ private:
     zelvo::Timer m_joinedTimer;
 };
 
-// PLACEHOLDER routes of the screens the start options open, until their issues land: the
-// pairing screen (calls onJoined when it joined), the profile transfer screen in import mode
-// and the help-video player. Each is a marked placeholder page; the back key closes it.
+// Routes of the screens the start options open. PLACEHOLDERS until their issues land: the
+// pairing screen (calls onJoined when it joined) and the profile transfer screen in import mode;
+// each is a marked placeholder page that the back key closes. The help video is the player.
 namespace OnboardingRoutes {
 Route *pairingScreen(std::function<void()> onJoined);
 Route *profileImport();
