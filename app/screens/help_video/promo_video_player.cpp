@@ -103,6 +103,7 @@ void PromoVideoPlayer::onMounted()
         if (self && !self->m_ready)
             self->giveUp(QStringLiteral("the video did not open in time"));
     });
+    startPlayer();
 }
 
 void PromoVideoPlayer::onDisposed()
@@ -124,10 +125,17 @@ void PromoVideoPlayer::release()
 
 void PromoVideoPlayer::attachVideoOutput(QObject *videoOutput)
 {
-    if (!mounted() || m_player || m_closing)
+    m_videoOutput = videoOutput;
+    startPlayer();
+}
+
+void PromoVideoPlayer::startPlayer()
+{
+    // The view may be made before the page mounts, or after.
+    if (!mounted() || !m_videoOutput || m_player || m_closing)
         return;
     m_player = new QMediaPlayer(this);
-    m_player->setVideoOutput(videoOutput);
+    m_player->setVideoOutput(m_videoOutput.data());
     m_player->setPlaybackRate(speedOf(m_selectedSpeed));
     connect(m_player, &QMediaPlayer::positionChanged, this, &PromoVideoPlayer::handleVideoUpdate);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &PromoVideoPlayer::handleVideoUpdate);

@@ -69,6 +69,7 @@ protected:
     void onDisposed() override;
 
 private:
+    void startPlayer();
     void handleVideoUpdate();
     void giveUp(const QString &why);
     void release();
@@ -78,6 +79,7 @@ private:
     QList<Subtitle> m_subtitles;
     QString m_subtitleText;
     QMediaPlayer *m_player = nullptr;
+    QPointer<QObject> m_videoOutput;
     bool m_ready = false;
     bool m_skipRequested = false;
     bool m_closing = false;
