@@ -20,9 +20,9 @@ TEST_F(StartViewTest, CreateMyNetworkLeadsThroughTheCreationToTheTabs)
     grab(QStringLiteral("start_screen.png"));
 
     ASSERT_TRUE(tap(QStringLiteral("createMyNetwork")));
-    // The help video's place: closed with the back key.
+    // The help video: skipped.
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 2; }));
-    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(tap(QStringLiteral("skip")));
     ASSERT_TRUE(waitUntil([&] { return topScreen<CreateNetworkWelcomeTrialScreen>() != nullptr; }));
     QTest::qWait(50);
     grab(QStringLiteral("create_network_waiting.png"));

@@ -42,11 +42,12 @@ TEST_F(RootViewTest, SplashShowsTheMarkThenTheLogoThenTheTabs)
     openTabs();
     auto *tabs = topScreen<NetworkContainerScreen>();
     const QImage container = grab(QStringLiteral("tab_container.png"));
-    // The VPN tab is selected: its amber indicator, and the dark page above the bar.
+    // The VPN tab is selected: its amber indicator, and the private-server screen's dark page
+    // above the bar.
     EXPECT_EQ(tabs->currentIndex(), NetworkContainerScreen::Vpn);
     EXPECT_TRUE(near(container.pixel(200, 719), qRgb(0xFF, 0xC1, 0x07), 30));
     EXPECT_FALSE(near(container.pixel(66, 719), qRgb(0xFF, 0xC1, 0x07), 30));
-    EXPECT_TRUE(near(container.pixel(5, 300), ColorConstant::gray900.rgb()));
+    EXPECT_TRUE(near(container.pixel(5, 300), qRgb(0x10, 0x17, 0x2A)));
 }
 
 TEST_F(RootViewTest, ATapOnATabSelectsIt)

@@ -109,6 +109,7 @@ Settings Settings::fromEnvironment()
     apply(e, "API_HOST", s.apiHost);
     apply(e, "SUPPORT_ACCESS_CODE", s.supportAccessCode);
     apply(e, "WIREGUARD_TOOL_TIMEOUT_MS", s.wireGuardToolTimeoutMs);
+    apply(e, "PRIVATE_SERVER_START_TIMEOUT_MS", s.privateServerStartTimeoutMs);
     return s;
 }
 

@@ -38,6 +38,9 @@ struct Settings {
     // Tunnels.
     int wireGuardToolTimeoutMs = 60000;   // ZELVOMESH_WIREGUARD_TOOL_TIMEOUT_MS
 
+    // Private VPN servers: a start that has not come up by then gives up.
+    int privateServerStartTimeoutMs = 600000; // ZELVOMESH_PRIVATE_SERVER_START_TIMEOUT_MS
+
     static Settings defaults();
     // Defaults with the environment's overrides applied.
     static Settings fromEnvironment();

@@ -6,6 +6,7 @@
 #include "observable/notifications_state.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/main_page/tab_preferences.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "shell/app_contexts.h"
 #include "shell/route.h"
 
@@ -55,11 +56,10 @@ int NetworkContainerScreen::indexOfTab(TabsEnum tab)
 
 Route *NetworkContainerScreen::makeVpnTab(VpnTypeEnum type)
 {
-    // PLACEHOLDERS: the classic private-server screen (ZelvoVPNScreen in its tab form) and the
-    // assistant home screen (AvatarZelvoVpnScreen).
+    // PLACEHOLDER: the assistant home screen (AvatarZelvoVpnScreen).
     Route *tab = type == VpnTypeEnum::avatar
         ? PlaceholderPage::makeRoute(QStringLiteral("vpn"), QStringLiteral("AvatarZelvoVpnScreen"))
-        : PlaceholderPage::makeRoute(QStringLiteral("vpn"), QStringLiteral("ZelvoVPNScreen"));
+        : ZelvoVPNScreen::makeTabRoute();
     tab->setParent(this);
     return tab;
 }

@@ -10,6 +10,7 @@
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
+#include "screens/help_video/promo_video_player.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/onboarding/create_network_screen.h"
 #include "widgets/elements.h"
@@ -236,7 +237,7 @@ Route *profileImport()
 
 Route *helpVideoDifferent()
 {
-    return PlaceholderPage::makeRoute(QStringLiteral("create_my_zelvo_network"), QStringLiteral("PromoVideoPlayer(different)"));
+    return PromoVideoPlayer::makeRoute(PromoVideoType::different);
 }
 
 Route *joinPass(const QString &code)

@@ -64,8 +64,8 @@ private:
 };
 
 // The routes of the screens the start options open: the pairing screen (calls onJoined when it
-// joined) and the join-pass screen; PLACEHOLDER pages for the profile transfer screen in import
-// mode and the help-video player until their issues land (the back key closes them).
+// joined), the join-pass screen and the help-video player; a PLACEHOLDER page for the profile
+// transfer screen in import mode until its issue lands (the back key closes it).
 namespace OnboardingRoutes {
 Route *pairingScreen(std::function<void()> onJoined);
 Route *profileImport();

@@ -31,6 +31,9 @@ struct DeviceRec {
     bool hasExitNode = false;
     std::string exitListenPort = "51820";
     std::vector<std::string> exitPeers; // devices using this one as exit node, in order
+    // Of those, the ones that have listed their configuration since: their traffic leaves here.
+    // Not kept across restarts; the next listing routes them again.
+    std::vector<std::string> exitPeersRouted;
     bool isVPN = false;
     std::string vmID;
     std::string vmRegion;

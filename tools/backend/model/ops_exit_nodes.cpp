@@ -22,8 +22,10 @@ Reply BackendModel::useExitNode(const Json &rq, const Caller &c)
         throw RequestError("the device cannot serve as exit node");
     if (!admin && !exit->isVPN && !exit->broadcastedAsExitNode)
         throw RequestError("the device does not offer itself as exit node");
-    for (auto &d : net.devices)
+    for (auto &d : net.devices) {
         std::erase(d.exitPeers, userID);
+        std::erase(d.exitPeersRouted, userID);
+    }
     exit->exitPeers.push_back(userID);
     return Reply::ok(Json{{"success", true}, {"deviceID", userID}, {"exitNodeDeviceID", exitID}});
 }
@@ -39,6 +41,7 @@ Reply BackendModel::removeExitNode(const Json &rq, const Caller &c)
     if (!exit)
         throw RequestError("device not found");
     std::erase(exit->exitPeers, userID);
+    std::erase(exit->exitPeersRouted, userID);
     return Reply::ok(Json{{"success", true}, {"deviceID", userID}, {"exitNodeDeviceID", exitID}});
 }
 
@@ -68,11 +71,13 @@ Reply BackendModel::stopBroadcastAsExitNode(const Json &rq, const Caller &c)
 
 Reply BackendModel::getDevicePublicIP(const Json &, const Caller &c)
 {
-    // Traffic of a device that uses an exit node leaves with the exit node's address.
+    // Traffic of a device that uses an exit node leaves with the exit node's address, once the
+    // device has listed its configuration with the exit peer.
     for (const auto &net : m_networks)
         for (const auto &d : net.devices)
             if (!c.userID.empty() && d.userID == c.userID)
-                if (const DeviceRec *exit = exitNodeServing(net, d.deviceID); exit && !exit->publicIp.empty())
+                if (const DeviceRec *exit = exitNodeServing(net, d.deviceID); exit && !exit->publicIp.empty()
+                    && std::find(exit->exitPeersRouted.begin(), exit->exitPeersRouted.end(), d.deviceID) != exit->exitPeersRouted.end())
                     return Reply::ok(Json{{"publicIp", exit->publicIp}});
     return Reply::ok(Json{{"publicIp", c.remoteAddress.empty() ? Json(nullptr) : Json(c.remoteAddress)}});
 }

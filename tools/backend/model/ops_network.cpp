@@ -102,6 +102,11 @@ Reply BackendModel::listNetworkGroups(const Json &rq, const Caller &c)
     const bool admin = isNetworkAdmin(*net, c.userID);
     if (me->userID != c.userID && !admin)
         throw RequestError("not a member of this network");
+    if (me->userID == c.userID)
+        for (auto &d : net->devices)
+            if (d.hasExitNode && std::find(d.exitPeers.begin(), d.exitPeers.end(), me->deviceID) != d.exitPeers.end()
+                && std::find(d.exitPeersRouted.begin(), d.exitPeersRouted.end(), me->deviceID) == d.exitPeersRouted.end())
+                d.exitPeersRouted.push_back(me->deviceID);
 
     Json groups = Json::object();
     for (const auto &hub : net->hubs) {

@@ -1,0 +1,205 @@
+#include "screens/help_video/promo_video_player.h"
+
+#include "shell/assets.h"
+#include "shell/navigator.h"
+#include "shell/route.h"
+
+#include <QLoggingCategory>
+#include <QMediaPlayer>
+#include <QRandomGenerator>
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcHelpVideo, "zelvo.helpvideo")
+
+namespace {
+
+// Tells an awaiting caller that a route has left the navigator.
+class RouteClosed : public QObject {
+    Q_OBJECT
+public:
+    bool closed = false;
+    void close()
+    {
+        closed = true;
+        emit done();
+    }
+signals:
+    void done();
+};
+
+} // namespace
+
+PromoVideoPlayer::PromoVideoPlayer(PromoVideoType type) : m_type(type)
+{
+    const QStringList videos = videosOf(type);
+    m_video = videos.value(int(QRandomGenerator::global()->bounded(qint64(videos.size()))));
+}
+
+PromoVideoPlayer::~PromoVideoPlayer() { release(); }
+
+QStringList PromoVideoPlayer::videosOf(PromoVideoType type)
+{
+    switch (type) {
+    case PromoVideoType::different:
+        return {QStringLiteral("assets/videos/zelvo_different.mp4"), QStringLiteral("assets/videos/zelvo_different-2.mp4"),
+                QStringLiteral("assets/videos/zelvo-diff-final.mp4")};
+    case PromoVideoType::zelvodetails:
+        return {QStringLiteral("assets/videos/zelvo-diff-final.mp4")};
+    case PromoVideoType::connected:
+        return {QStringLiteral("assets/videos/you-are-connected.mp4")};
+    }
+    return {};
+}
+
+QString PromoVideoPlayer::subtitleFileOf(const QString &video)
+{
+    static const QStringList withSubtitles = {QStringLiteral("zelvo_different"), QStringLiteral("zelvo_different-2"),
+                                              QStringLiteral("zelvo-diff-final"), QStringLiteral("you-are-connected")};
+    const QString prefix = QStringLiteral("assets/videos/");
+    const QString suffix = QStringLiteral(".mp4");
+    if (!video.startsWith(prefix) || !video.endsWith(suffix))
+        return {};
+    const QString name = video.mid(prefix.size(), video.size() - prefix.size() - suffix.size());
+    return withSubtitles.contains(name) ? name + QStringLiteral(".srt") : QString();
+}
+
+double PromoVideoPlayer::speedOf(int button)
+{
+    static constexpr double speeds[] = {1.2, 1.5, 2.0};
+    return button >= 0 && button < 3 ? speeds[button] : 1.0;
+}
+
+Route *PromoVideoPlayer::makeRoute(PromoVideoType type)
+{
+    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.HelpVideo"), QStringLiteral("PromoVideoPlayerView")),
+                     new PromoVideoPlayer(type));
+}
+
+QCoro::Task<> PromoVideoPlayer::play(PromoVideoType type)
+{
+    auto closed = std::make_unique<RouteClosed>();
+    QPointer<RouteClosed> watcher(closed.get());
+    Route *route = makeRoute(type);
+    route->onPopped([watcher](const QVariant &) {
+        if (watcher)
+            watcher->close();
+    });
+    Navigator::instance().push(route);
+    if (!closed->closed)
+        co_await qCoro(closed.get(), &RouteClosed::done);
+}
+
+QUrl PromoVideoPlayer::source() const { return Assets::url(m_video); }
+
+void PromoVideoPlayer::onMounted()
+{
+    const QString subtitleFile = subtitleFileOf(m_video);
+    if (!subtitleFile.isEmpty())
+        m_subtitles = Subtitles::load(subtitleFile);
+    QPointer<PromoVideoPlayer> self(this);
+    m_openTimer.startSingleShot(openTimeoutMs, [self] {
+        if (self && !self->m_ready)
+            self->giveUp(QStringLiteral("the video did not open in time"));
+    });
+    startPlayer();
+}
+
+void PromoVideoPlayer::onDisposed()
+{
+    m_openTimer.stop();
+    release();
+}
+
+void PromoVideoPlayer::release()
+{
+    if (!m_player)
+        return;
+    QMediaPlayer *player = m_player;
+    m_player = nullptr;
+    player->disconnect(this);
+    player->stop();
+    player->deleteLater();
+}
+
+void PromoVideoPlayer::attachVideoOutput(QObject *videoOutput)
+{
+    m_videoOutput = videoOutput;
+    startPlayer();
+}
+
+void PromoVideoPlayer::startPlayer()
+{
+    // The view may be made before the page mounts, or after.
+    if (!mounted() || !m_videoOutput || m_player || m_closing)
+        return;
+    m_player = new QMediaPlayer(this);
+    m_player->setVideoOutput(m_videoOutput.data());
+    m_player->setPlaybackRate(speedOf(m_selectedSpeed));
+    connect(m_player, &QMediaPlayer::positionChanged, this, &PromoVideoPlayer::handleVideoUpdate);
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &PromoVideoPlayer::handleVideoUpdate);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia) {
+            giveUp(QStringLiteral("the video cannot be read"));
+        } else if (status == QMediaPlayer::LoadedMedia && !m_ready) {
+            m_ready = true;
+            m_openTimer.stop();
+            emit readyChanged();
+            m_player->play();
+        }
+        handleVideoUpdate();
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &text) { giveUp(text); });
+    m_player->setSource(source());
+}
+
+void PromoVideoPlayer::giveUp(const QString &why)
+{
+    qCWarning(lcHelpVideo).noquote() << "Help video" << m_video << "closed:" << why;
+    m_skipRequested = true;
+    handleVideoUpdate();
+}
+
+void PromoVideoPlayer::handleVideoUpdate()
+{
+    if (m_closing)
+        return;
+    const bool ended = m_player && m_ready
+        && (m_player->mediaStatus() == QMediaPlayer::EndOfMedia
+            || (m_player->playbackState() != QMediaPlayer::PlayingState && m_player->duration() > 0
+                && m_player->position() >= m_player->duration()));
+    if (m_skipRequested || ended) {
+        m_closing = true;
+        release();
+        if (mounted())
+            closeRoute();
+        return;
+    }
+    if (!m_player)
+        return;
+    const QString cue = Subtitles::textAt(m_subtitles, m_player->position());
+    if (cue != m_subtitleText) {
+        m_subtitleText = cue;
+        emit subtitleTextChanged();
+    }
+}
+
+void PromoVideoPlayer::skip()
+{
+    m_skipRequested = true;
+    handleVideoUpdate();
+}
+
+void PromoVideoPlayer::tapSpeed(int button)
+{
+    if (button < 0 || button > 2)
+        return;
+    m_selectedSpeed = m_selectedSpeed == button ? -1 : button;
+    emit selectedSpeedChanged();
+    if (m_player)
+        m_player->setPlaybackRate(speedOf(m_selectedSpeed));
+}
+
+#include "promo_video_player.moc"

@@ -1,0 +1,88 @@
+#pragma once
+// The full-page help-video player: one of the type's videos chosen at random, subtitles in the
+// user's language, a skip control, three playback speeds; it closes itself at the end of the
+// video, on skip, and when the video cannot be opened or played (its callers go on then).
+//
+// Other screens open it with PromoVideoPlayer::play(type), which ends when the page has closed.
+
+#include "core/base/scheduler.h"
+#include "shell/screen_state.h"
+#include "screens/help_video/subtitles.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+class QMediaPlayer;
+
+enum class PromoVideoType { different, zelvodetails, connected };
+
+class PromoVideoPlayer : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by C++")
+    Q_PROPERTY(QUrl source READ source CONSTANT)
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY subtitleTextChanged)
+    Q_PROPERTY(int selectedSpeed READ selectedSpeed NOTIFY selectedSpeedChanged)
+
+public:
+    // Longest wait for the video to open before the page gives up.
+    static constexpr qint64 openTimeoutMs = 10000;
+
+    explicit PromoVideoPlayer(PromoVideoType type);
+    ~PromoVideoPlayer() override;
+
+    // Opens the player as a page over the navigator; ends when the page has closed.
+    static QCoro::Task<> play(PromoVideoType type);
+    static Route *makeRoute(PromoVideoType type);
+
+    static QStringList videosOf(PromoVideoType type);
+    // The subtitle file of a video asset, within the language folder; empty when it has none.
+    static QString subtitleFileOf(const QString &video);
+    // The speed of a speed button: 1.2, 1.5, 2.0 for 0, 1, 2.
+    static double speedOf(int button);
+
+    PromoVideoType type() const { return m_type; }
+    QString video() const { return m_video; }
+    QUrl source() const;
+    bool ready() const { return m_ready; }
+    QString subtitleText() const { return m_subtitleText; }
+    const QList<Subtitle> &subtitles() const { return m_subtitles; }
+    // The selected speed button (0 to 2), -1 for none.
+    int selectedSpeed() const { return m_selectedSpeed; }
+    QMediaPlayer *player() const { return m_player; }
+
+    // The view's video output: playback starts once it is there.
+    Q_INVOKABLE void attachVideoOutput(QObject *videoOutput);
+    Q_INVOKABLE void skip();
+    Q_INVOKABLE void tapSpeed(int button);
+
+signals:
+    void readyChanged();
+    void subtitleTextChanged();
+    void selectedSpeedChanged();
+
+protected:
+    void onMounted() override;
+    void onDisposed() override;
+
+private:
+    void startPlayer();
+    void handleVideoUpdate();
+    void giveUp(const QString &why);
+    void release();
+
+    PromoVideoType m_type;
+    QString m_video;
+    QList<Subtitle> m_subtitles;
+    QString m_subtitleText;
+    QMediaPlayer *m_player = nullptr;
+    QPointer<QObject> m_videoOutput;
+    bool m_ready = false;
+    bool m_skipRequested = false;
+    bool m_closing = false;
+    int m_selectedSpeed = -1;
+    zelvo::Timer m_openTimer;
+};
