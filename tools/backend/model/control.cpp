@@ -9,7 +9,7 @@
 //   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
 //        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device"}
 //   {"op": "populate", "networkID", "devices": n, "hubs": m}
-//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?}
+//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?, "serverRoutesStarter"?}
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
 #include "model/backend_model.h"
 #include "model/request_fields.h"
@@ -65,6 +65,8 @@ struct ControlOps {
         if (op == "set") {
             if (cmd.contains("serverReadyDelayMs"))
                 m.m_options.serverReadyDelayMs = cmd["serverReadyDelayMs"].get<std::int64_t>();
+            if (cmd.contains("serverRoutesStarter"))
+                m.m_options.serverRoutesStarter = cmd["serverRoutesStarter"].get<bool>();
             return {};
         }
         if (op == "state")
