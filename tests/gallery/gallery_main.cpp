@@ -2,6 +2,9 @@
 //   zelvo_gallery [--out <folder>] [--only <pattern>]
 #include "gallery.h"
 
+#include "core/utils/translations.h"
+#include "core/utils/folders.h"
+
 #include "shell/assets.h"
 #include "support/test_environment.h"
 #include "theme/fonts.h"
@@ -29,6 +32,9 @@ int main(int argc, char **argv)
             only = QRegularExpression(args.at(++i));
     }
     Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+    // The screens as a person sees them: with their texts, not their keys.
+    Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
+    Utils::initTranslations();
     Fonts::loadApplicationFonts();
     QDir().mkpath(out);
 

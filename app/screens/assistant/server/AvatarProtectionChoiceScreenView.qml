@@ -75,7 +75,7 @@ Rectangle {
         spacing: 16
         AnimatedButton {
             objectName: "wifiProtectionButton"
-            buttonWidth: (bottomBar.width - 16) / 2
+            buttonWidth: (Theme.screenWidth() - 48) / 2
             buttonHeight: 68
             radius: 12
             fontSize: 16
@@ -86,7 +86,7 @@ Rectangle {
         }
         AnimatedButton {
             objectName: "digitalPresenceButton"
-            buttonWidth: (bottomBar.width - 16) / 2
+            buttonWidth: (Theme.screenWidth() - 48) / 2
             buttonHeight: 68
             radius: 12
             fontSize: 16
