@@ -31,6 +31,7 @@ int main(int argc, char **argv)
             only = QRegularExpression(args.at(++i));
     }
     Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+    // The screens as a person sees them: with their texts, not their keys.
     Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
     Utils::initTranslations();
     Fonts::loadApplicationFonts();

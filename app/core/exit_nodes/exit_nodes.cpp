@@ -376,6 +376,12 @@ bool networkHasExitNode()
     return findDevice([](const Device &device) { return device.exitNode != nullptr; }) != nullptr;
 }
 
+bool isServedBy(const Device &exitNode, std::optional<QString> deviceIDtoCheck)
+{
+    const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
+    return id && serves(exitNode, *id);
+}
+
 QCoro::Task<DevicePtr> getVPNDevice()
 {
     if (!canLookUp())

@@ -51,6 +51,8 @@ bool isDeviceUsingExitNode(std::optional<QString> deviceIDtoCheck = std::nullopt
 // Every device that some exit node lists among its peers, for views that ask it of each device.
 QSet<QString> devicesUsingAnExitNode();
 bool networkHasExitNode();
+// Whether the exit node is in use and serves this device (or the given one).
+bool isServedBy(const Device &exitNode, std::optional<QString> deviceIDtoCheck = std::nullopt);
 // The network's private VPN server, after a fresh device list when none is known.
 QCoro::Task<DevicePtr> getVPNDevice();
 

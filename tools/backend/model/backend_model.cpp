@@ -29,6 +29,8 @@ void applyEnvironment(ModelOptions &o)
         o.faqFile = v;
     if (auto v = env("ZELVO_BACKEND_SERVER_DELAY_MS"); !v.empty())
         o.serverReadyDelayMs = std::stoll(v);
+    if (auto v = env("ZELVO_BACKEND_SERVER_ROUTES_STARTER"); !v.empty())
+        o.serverRoutesStarter = v == "1";
 }
 
 } // namespace

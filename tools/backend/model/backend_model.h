@@ -41,13 +41,16 @@ struct Reply {
     bool failed() const { return !error.is_null(); }
 };
 
-// The stand-in's switches. The environment may set four of them for a whole run:
-// ZELVO_BACKEND_STATE_FILE, ZELVO_BACKEND_NETWORK_BASE, ZELVO_BACKEND_SERVER_DELAY_MS and
-// ZELVO_BACKEND_FAQ_FILE.
+// The stand-in's switches. The environment may set five of them for a whole run:
+// ZELVO_BACKEND_STATE_FILE, ZELVO_BACKEND_NETWORK_BASE, ZELVO_BACKEND_SERVER_DELAY_MS,
+// ZELVO_BACKEND_FAQ_FILE and ZELVO_BACKEND_SERVER_ROUTES_STARTER (1).
 struct ModelOptions {
     std::string networkBase = "10";        // networks get <base>.<n>.0.0/16
     std::string serverAddressBase = "127.0.10"; // public IPs of private servers: <base>.<n>
     std::int64_t serverReadyDelayMs = 15000; // a started private server lists its device after this
+    // A private server that comes up serves the device that asked for it as its exit node at
+    // once (the assistant's start relies on it; the classic screen asks for the use itself).
+    bool serverRoutesStarter = false;
     std::int64_t pendingLifetimeMs = 600000; // a pairing request can be completed this long
     std::string faqFile;                   // FAQ document of listFaqConversations; the app's asset when empty
     std::string stateFile;                 // the state survives restarts here; memory only when empty
@@ -140,6 +143,8 @@ private:
     const DeviceRec *exitNodeServing(const NetworkRec &net, const std::string &deviceID) const;
     void notify(const std::string &userID, const std::string &title, const std::string &body, Json data);
     void completeDueServers();
+    // The device that started the server uses it as exit node (serverRoutesStarter).
+    void routeThroughServer(NetworkRec &net, const ServerRec &s);
     std::string sign(const std::string &text) const;
     void persist() const;
 

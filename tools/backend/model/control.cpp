@@ -22,7 +22,7 @@
 //        owner (hub memberships "groupIDs", hub rights "groupAdminIDs", "shouldBeAdmin")
 //   {"op": "issuePass", "code"?, "maxDevices"?, "remaining"?, "expiresAt"?, "hubDevices"?,
 //        "adminNetworkName"?}  → {"code"}: a join pass, its code drawn when not given
-//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?}
+//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?, "serverRoutesStarter"?}
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
 #include "model/backend_model.h"
 #include "model/request_fields.h"
@@ -100,6 +100,8 @@ struct ControlOps {
         if (op == "set") {
             if (cmd.contains("serverReadyDelayMs"))
                 m.m_options.serverReadyDelayMs = cmd["serverReadyDelayMs"].get<std::int64_t>();
+            if (cmd.contains("serverRoutesStarter"))
+                m.m_options.serverRoutesStarter = cmd["serverRoutesStarter"].get<bool>();
             return {};
         }
         if (op == "state")

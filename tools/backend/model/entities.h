@@ -131,12 +131,14 @@ struct ServerRec {
     std::int64_t createdAt = 0;
     std::int64_t readyAt = 0;
     bool listed = false; // its device is in the network
+    std::string starterDeviceID; // the device that asked for it
 
     template<class V> void visit(V &v)
     {
         v("vmID", vmID); v("networkID", networkID); v("deviceID", deviceID); v("ownerID", ownerID);
         v("region", region); v("country", country); v("zone", zone); v("publicIP", publicIP);
         v("status", status); v("createdAt", createdAt); v("readyAt", readyAt); v("listed", listed);
+        v("starterDeviceID", starterDeviceID);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "model/backend_model.h"
 #include "model/request_fields.h"
 
+#include <algorithm>
 #include <set>
 
 namespace zelvo::backend {
@@ -76,6 +77,7 @@ Reply BackendModel::startZelvoVPNServer(const Json &rq, const Caller &c)
     s.zone = region + "-a";
     s.createdAt = now();
     s.readyAt = s.createdAt + m_options.serverReadyDelayMs;
+    s.starterDeviceID = starter;
     net.vpnStartedAt = s.createdAt;
     m_servers.push_back(s);
     completeDueServers();
@@ -104,11 +106,23 @@ void BackendModel::completeDueServers()
         d.hasExitNode = true;
         d.createdAt = s.readyAt;
         addDeviceRecord(*net, std::move(d), {});
+        if (m_options.serverRoutesStarter)
+            routeThroughServer(*net, s);
         s.listed = true;
         s.status = "running";
         notify(s.ownerID, "Private server ready", "Your private server in " + s.country + " is running.",
                Json{{"networkID", s.networkID}, {"vmID", s.vmID}});
     }
+}
+
+void BackendModel::routeThroughServer(NetworkRec &net, const ServerRec &s)
+{
+    DeviceRec *server = net.device(s.deviceID);
+    if (!server || !net.device(s.starterDeviceID))
+        return;
+    for (auto &d : net.devices)
+        std::erase(d.exitPeers, s.starterDeviceID);
+    server->exitPeers.push_back(s.starterDeviceID);
 }
 
 } // namespace zelvo::backend

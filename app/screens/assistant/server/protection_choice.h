@@ -1,0 +1,197 @@
+#pragma once
+// Before the assistant starts a private server: what the protection is for (the connection on a
+// Wi-Fi network, or a digital presence in another country) and where the server runs. The
+// screen ends its route with the pair; the kind changes only the texts.
+
+#include "core/base/scheduler.h"
+#include "core/events/idle_manager.h"
+#include "models/country_region_model.h"
+#include "screens/assistant/widgets/zelvo_animation_controller.h"
+#include "screens/assistant/widgets/zelvo_markdown_typewriter_controller.h"
+#include "shell/screen_state.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+
+enum class ProtectionType { wifi, digitalPresence };
+
+struct ProtectionChoiceResult {
+    ProtectionType type = ProtectionType::wifi;
+    CountryRegionModelPtr region;
+};
+Q_DECLARE_METATYPE(ProtectionChoiceResult)
+
+// The region picker the choice's sheet holds. The private-server screen provides it in its
+// selection mode: `make` gives its screen (owned by the sheet from then on) and view for the
+// prompt; the picker ends the sheet with RegionPicker::finish. Until it is set, a plain list
+// of the offered regions stands in.
+namespace RegionPicker {
+struct Embedded {
+    ScreenState *screen = nullptr;
+    QUrl view;
+};
+inline std::function<Embedded(const QString &selectionTitle)> make;
+// Ends the route that the picker is part of with the region as its result.
+void finish(ScreenState *picker, const CountryRegionModelPtr &region);
+// The region a sheet's result holds; null for a dismissed sheet.
+CountryRegionModelPtr fromResult(const QVariant &result);
+} // namespace RegionPicker
+
+class AvatarProtectionChoiceScreen : public ScreenState, public UserIdleDetection {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by C++")
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(bool isFastMode READ isFastMode CONSTANT)
+    Q_PROPERTY(ZelvoMarkdownTypewriterController *typewriter READ typewriter CONSTANT)
+    Q_PROPERTY(ZelvoAnimationController *zelvoController READ zelvoController CONSTANT)
+
+public:
+    static constexpr qint64 introDelayMs = 350;
+    static constexpr qint64 fastModeChoiceMs = 3000;
+    static constexpr qint64 explanationMs = 3500;
+
+    explicit AvatarProtectionChoiceScreen(bool isFastMode);
+    ~AvatarProtectionChoiceScreen() override;
+    // A page without transition; it ends with a ProtectionChoiceResult or none.
+    static Route *makeRoute(bool isFastMode);
+
+    bool isBusy() const { return m_isBusy; }
+    bool isFastMode() const { return m_isFastMode; }
+    std::optional<ProtectionType> selectedType() const { return m_selectedType; }
+    ZelvoMarkdownTypewriterController *typewriter() const { return m_typewriter; }
+    ZelvoAnimationController *zelvoController() const { return m_zelvoController; }
+    // The open region sheet's route, for tests and the gallery.
+    Route *regionSheet() const { return m_sheet; }
+
+    Q_INVOKABLE void onWifiSelected() { choose(ProtectionType::wifi); }
+    Q_INVOKABLE void onDigitalPresenceSelected() { choose(ProtectionType::digitalPresence); }
+    Q_INVOKABLE void onSkipPressed();
+    Q_INVOKABLE void onBack();
+    // The mascot's laugh and its release.
+    Q_INVOKABLE void onMascotLaugh();
+    Q_INVOKABLE void onMascotReleased();
+    Q_INVOKABLE void reportActivity() { reportUserActivity(); }
+
+    QCoro::Task<> choose(ProtectionType type);
+    QCoro::Task<> skipJustOnce();
+    void skipAlways();
+
+    void onUserIdle() override;
+    void onUserActive() override;
+
+signals:
+    void isBusyChanged();
+
+protected:
+    void onMounted() override;
+    void onDisposed() override;
+
+private:
+    void setBusy(bool busy);
+    void type(const QString &key);
+    void add(const QString &key);
+    void append(const QString &key);
+    void setOverride(const std::optional<QString> &key);
+    QCoro::Task<> startTyping();
+    QCoro::Task<> openRegionBottomSheet();
+    void showSkipConfirmation();
+
+    bool m_isFastMode;
+    ZelvoMarkdownTypewriterController *m_typewriter;
+    ZelvoAnimationController *m_zelvoController;
+    std::optional<ProtectionType> m_selectedType;
+    bool m_isBusy = false;
+    bool m_started = false;
+    Route *m_sheet = nullptr;
+    zelvo::Timer m_wakeTimer;
+    zelvo::Timer m_wakeEndTimer;
+    zelvo::Timer m_laughEndTimer;
+};
+
+// The bottom sheet of the protection choice: its title over the region picker.
+class ProtectionRegionSheet : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by C++")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QUrl pickerView READ pickerView CONSTANT)
+    Q_PROPERTY(ScreenState *picker READ picker CONSTANT)
+
+public:
+    ProtectionRegionSheet(const QString &title, const QString &selectionTitle);
+    static Route *makeRoute(const QString &title, const QString &selectionTitle);
+
+    QString title() const { return m_title; }
+    QUrl pickerView() const { return m_embedded.view; }
+    ScreenState *picker() const { return m_embedded.screen; }
+
+protected:
+    void onMounted() override;
+    void onDisposed() override;
+
+private:
+    QString m_title;
+    RegionPicker::Embedded m_embedded;
+};
+
+// PLACEHOLDER region picker until the private-server screen's picker is set in RegionPicker:
+// the offered regions as a plain list; a tap by a network admin stores the region as recent and
+// ends the sheet with it, anyone else gets the refusal and the sheet stays.
+class PlaceholderRegionPicker : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by C++")
+    Q_PROPERTY(QString selectionTitle READ selectionTitle CONSTANT)
+    Q_PROPERTY(QStringList regionNames READ regionNames NOTIFY regionsChanged)
+
+public:
+    explicit PlaceholderRegionPicker(const QString &selectionTitle) : m_selectionTitle(selectionTitle) {}
+
+    QString selectionTitle() const { return m_selectionTitle; }
+    QStringList regionNames() const;
+    QList<CountryRegionModelPtr> regions() const { return m_regions; }
+
+    Q_INVOKABLE void pick(int index);
+
+signals:
+    void regionsChanged();
+
+protected:
+    void onMounted() override;
+
+private:
+    QCoro::Task<> load();
+
+    QString m_selectionTitle;
+    QList<CountryRegionModelPtr> m_regions;
+};
+
+// The skip dialog: "just_once", "always", "cancel".
+class ProtectionSkipDialog : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by C++")
+
+public:
+    enum class Answer { none, justOnce, always };
+    static Route *show(const ScreenContext &context, std::function<void(Answer)> onClosed);
+
+    Q_INVOKABLE void justOnce() { close(Answer::justOnce); }
+    Q_INVOKABLE void always() { close(Answer::always); }
+    Q_INVOKABLE void cancel() { close(Answer::none); }
+
+private:
+    void close(Answer answer);
+};
+
+// PLACEHOLDER route of the help video `connected` until the help-video player lands.
+namespace ConnectedVideoRoute {
+Route *make();
+}
