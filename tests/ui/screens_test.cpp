@@ -114,7 +114,11 @@ protected:
     }
     QString vpnScreenName(NetworkContainerScreen *container)
     {
-        return qobject_cast<PlaceholderPage *>(container->vpnTab()->screen())->screenName();
+        // A screen still to come is a placeholder page naming it.
+        ScreenState *screen = container->vpnTab()->screen();
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(screen))
+            return placeholder->screenName();
+        return QString::fromLatin1(screen->metaObject()->className());
     }
 
     FakeTabPreferences preferences;
