@@ -16,6 +16,15 @@ inline std::function<Route *()> settingsPage;
 // The help-video list.
 inline std::function<Route *()> faqVideos;
 
+// The enrolment-key list.
+inline std::function<Route *()> certificateList;
+// The profile transfer screen; `importOnly` for the start screen's recovery.
+inline std::function<Route *(bool importOnly)> profileTransfer;
+// The notification list.
+inline std::function<Route *()> notifications;
+// The assistant's chat, pushed by the assistant home screen, which waits until it is popped.
+inline std::function<Route *()> avatarChat;
+
 Route *makeJoinPass(const QString &code);
 Route *makeSettingsPage();
 Route *makeFaqVideos();

@@ -18,9 +18,9 @@ NetworkContainerScreen::NetworkContainerScreen()
 {
     m_homeTab = makeHomeTab ? makeHomeTab()
                             : PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage"));
-    // PLACEHOLDER: the settings screen (SettingsScreen, without its back arrow) takes this place
-    // when it lands; the VPN tab in makeVpnTab().
-    m_settingsTab = PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"));
+    m_settingsTab = makeSettingsTab
+        ? makeSettingsTab()
+        : PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"));
     m_vpnTab = makeVpnTab(m_vpnType);
     for (Route *tab : {m_homeTab.data(), m_vpnTab.data(), m_settingsTab.data()})
         tab->setParent(this);
@@ -56,10 +56,10 @@ int NetworkContainerScreen::indexOfTab(TabsEnum tab)
 
 Route *NetworkContainerScreen::makeVpnTab(VpnTypeEnum type)
 {
-    // PLACEHOLDER: the assistant home screen (AvatarZelvoVpnScreen).
-    Route *tab = type == VpnTypeEnum::avatar
-        ? PlaceholderPage::makeRoute(QStringLiteral("vpn"), QStringLiteral("AvatarZelvoVpnScreen"))
-        : ZelvoVPNScreen::makeTabRoute();
+    Route *tab = type != VpnTypeEnum::avatar ? ZelvoVPNScreen::makeTabRoute()
+        : makeAvatarVpnTab                    ? makeAvatarVpnTab()
+                                              : PlaceholderPage::makeRoute(QStringLiteral("vpn"),
+                                                                           QStringLiteral("AvatarZelvoVpnScreen"));
     tab->setParent(this);
     return tab;
 }

@@ -32,6 +32,10 @@ public:
 
     // The home tab's page (the network page); a marked placeholder until the application sets it.
     static inline std::function<Route *()> makeHomeTab;
+    // The settings tab's page (the settings screen without its back arrow), and the VPN tab's
+    // page in the assistant mode; marked placeholders until the application sets them.
+    static inline std::function<Route *()> makeSettingsTab;
+    static inline std::function<Route *()> makeAvatarVpnTab;
     ~NetworkContainerScreen() override;
 
     static Route *makeRoute();
