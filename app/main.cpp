@@ -5,12 +5,20 @@
 #include "engine/app_host.h"
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
+#include "screens/assistant/server/protection_choice.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
+#include "screens/devices/exit_node_screen.h"
+#include "screens/devices/group_selection_screen.h"
+#include "screens/devices/search_devices_screen.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
+#include "screens/network_page/network_page_routes.h"
 #include "screens/network_page/zelvomesh_page.h"
+#include "screens/network_switcher/network_switch_dialog.h"
+#include "screens/pairing/add_network_qr_code_screen.h"
 #include "screens/pairing/orvella_scan_screen.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -28,6 +36,39 @@
 #include <QtGlobal>
 
 namespace {
+
+// The screens of other groups that the network page opens.
+void wireNetworkPageRoutes()
+{
+    NetworkPageRoutes::exitNodeScreen = [](const DevicePtr &device) { return ExitNodeScreen::makeRoute(device); };
+    NetworkPageRoutes::searchDevices = [] { return SearchDevicesScreen::makeRoute(); };
+    NetworkPageRoutes::hubSelection = [](const NetworkPageRoutes::HubSelection &selection) {
+        auto screen = std::make_shared<QPointer<ScreenState>>();
+        auto *selectionScreen = new GroupSelectionScreen(
+            selection.hubs, selection.device, selection.canChangeAdmin, selection.initialNetworkAdmin,
+            [screen, onSelected = selection.onSelected](const QList<GroupIDSelectedViewModel> &,
+                                                        const OrderedMap<bool> &membership, bool networkAdmin,
+                                                        const OrderedMap<bool> &hubAdmins) {
+                if (onSelected)
+                    onSelected(*screen, membership, networkAdmin, hubAdmins);
+            });
+        *screen = selectionScreen;
+        return GroupSelectionScreen::makeRoute(selectionScreen);
+    };
+    NetworkPageRoutes::joinAnotherNetwork = [](std::function<void()> onJoined) {
+        return AddNetworkQrCodeScreen::makeRoute(std::move(onJoined));
+    };
+    NetworkPageRoutes::networkSwitcher = [](const ScreenContext &context, std::function<void()> joinAnother) {
+        NetworkSwitchDialog::shared().showSwitchNetwork(context, std::move(joinAnother));
+    };
+}
+
+// The protection choice's region sheet holds the private-server screen as its picker.
+RegionPicker::Embedded makeRegionPicker(const QString &selectionTitle)
+{
+    return {new ZelvoVPNScreen(true, selectionTitle, false),
+            viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"), QStringLiteral("ZelvoVPNScreenView"))};
+}
 
 // Everything the application keeps for the life of the process.
 struct Application {
@@ -71,6 +112,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
+    wireNetworkPageRoutes();
+    RegionPicker::make = &makeRegionPicker;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
     // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {

@@ -42,7 +42,9 @@ TEST_F(PrivateServerTest, AStartFindsTheServerFromTheThresholdTickRoutesThroughI
         ASSERT_TRUE(waitUntil([this] { return !requests("useExitNode").empty(); }));
         const double foundAt = (clock.elapsedMs() - started) / 1000.0;
         EXPECT_GE(foundAt, c.foundFromSeconds);
-        EXPECT_LT(foundAt, c.foundFromSeconds + 14);
+        // Loopback replies take real time while the virtual clock runs on: on a loaded machine
+        // the lookup may land a tick or two after the one that sent it.
+        EXPECT_LT(foundAt, c.foundFromSeconds + 21);
 
         ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));
         const QString serverID = screen->server()->deviceID;

@@ -1,6 +1,7 @@
 // The private-server screen against the stand-in: regions, refusals, the picker, routing this
 // device through the server and destroying it.
 #include "private_server_fixture.h"
+#include "screens/main_page/placeholder_page.h"
 
 #include "core/security/stored_preferences.h"
 
@@ -141,6 +142,21 @@ TEST_F(PrivateServerTest, ThePickerHandsBackTheTappedRegionAndKeepsItRecent)
     QCoro::Task<CountryRegionModelPtr> closed = ZelvoVPNScreen::pickRegion();
     Navigator::instance().pop();
     EXPECT_FALSE(zelvo::test::runTask(std::move(closed)));
+
+    // Held inside another screen's sheet (the assistant's region sheet): the tap ends that sheet.
+    Route *host = PlaceholderPage::makeRoute(QStringLiteral("sheet"), QStringLiteral("host"));
+    QVariant hostResult;
+    host->onPopped([&hostResult](const QVariant &result) { hostResult = result; });
+    Navigator::instance().push(host);
+    auto *embedded = new ZelvoVPNScreen(true, std::nullopt, false);
+    embedded->setParent(host->screen());
+    embedded->mount();
+    ASSERT_TRUE(waitUntil([embedded] { return embedded->firstLoadDone(); }));
+    embedded->tapRegion(QStringLiteral("europe-west3"));
+    ASSERT_TRUE(waitUntil([&hostResult] { return hostResult.isValid(); }));
+    EXPECT_EQ(Navigator::instance().depth(), 0);
+    ASSERT_TRUE(hostResult.canConvert<CountryRegionModelPtr>());
+    EXPECT_EQ(hostResult.value<CountryRegionModelPtr>()->regionName, QStringLiteral("europe-west3"));
 }
 
 TEST_F(PrivateServerTest, CancellingTheStartDialogStillMakesTheRegionRecent)

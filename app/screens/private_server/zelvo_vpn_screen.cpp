@@ -300,8 +300,13 @@ QCoro::Task<> ZelvoVPNScreen::confirmStartVPN(CountryRegionModelPtr region)
     }
     Utils::saveRecentVpnRegion(region->regionName);
     if (m_selectionMode) {
-        if (route())
-            Navigator::instance().remove(route(), QVariant::fromValue(region));
+        // A picker held inside another screen's sheet ends that sheet.
+        for (QObject *object = this; object; object = object->parent()) {
+            if (auto *screen = qobject_cast<ScreenState *>(object); screen && screen->route()) {
+                Navigator::instance().remove(screen->route(), QVariant::fromValue(region));
+                break;
+            }
+        }
         co_return;
     }
     co_await loadRecentRegions();

@@ -7,7 +7,7 @@
 #include "core/utils/translations.h"
 #include "screens/assistant/widgets/zelvo_animation_controller.h"
 #include "screens/assistant/widgets/zelvo_markdown_typewriter_controller.h"
-#include "screens/main_page/placeholder_page.h"
+#include "screens/help_video/promo_video_player.h"
 #include "shell/navigator.h"
 #include "shell/route_result.h"
 #include "widgets/elements.h"
@@ -359,9 +359,7 @@ void ProtectionSkipDialog::close(Answer answer)
         Navigator::instance().remove(route(), int(answer));
 }
 
-// The help video, until its player lands.
-
 Route *ConnectedVideoRoute::make()
 {
-    return PlaceholderPage::makeRoute(QStringLiteral("connected"), QStringLiteral("PromoVideoPlayer (connected)"), true);
+    return PromoVideoPlayer::makeRoute(PromoVideoType::connected);
 }

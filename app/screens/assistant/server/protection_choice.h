@@ -191,7 +191,7 @@ private:
     void close(Answer answer);
 };
 
-// PLACEHOLDER route of the help video `connected` until the help-video player lands.
+// The help video `connected`.
 namespace ConnectedVideoRoute {
 Route *make();
 }
