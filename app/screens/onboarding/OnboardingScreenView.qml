@@ -81,6 +81,12 @@ Rectangle {
             height: 380
             color: "#B3151221"
 
+            // A faint edge where the glass meets the picture.
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: "#26FFFFFF"
+            }
             Column {
                 anchors.centerIn: parent
                 spacing: 16
