@@ -16,6 +16,8 @@
 #include "screens/network_page/network_page_routes.h"
 #include "screens/network_page/zelvomesh_page.h"
 #include "screens/network_switcher/network_switch_dialog.h"
+#include "screens/notifications/faq_videos_screen.h"
+#include "screens/notifications/notification_screen.h"
 #include "screens/pairing/add_network_qr_code_screen.h"
 #include "screens/pairing/orvella_scan_screen.h"
 #include "screens/private_server/zelvo_vpn_screen.h"
@@ -115,13 +117,12 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     wireNetworkPageRoutes();
     RegionPicker::make = &makeRegionPicker;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
-    // PLACEHOLDER pages until the settings and help-video screens exist.
+    // PLACEHOLDER page until the settings screen exists.
     ScreenRoutes::settingsPage = [] {
         return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
     };
-    ScreenRoutes::faqVideos = [] {
-        return PlaceholderPage::makeRoute(QStringLiteral("help_videos"), QStringLiteral("FaqVideosScreen"), true);
-    };
+    ScreenRoutes::notifications = &NotificationScreen::makeRoute;
+    ScreenRoutes::faqVideos = &FaqVideosScreen::makeRoute;
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
     // The application lives on in the tray; it ends through "Exit" only.

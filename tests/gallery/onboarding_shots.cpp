@@ -11,9 +11,20 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QQuickItem>
 #include <stdexcept>
 
 namespace {
+
+QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    return nullptr;
+}
 
 // A fresh installation pointed at the stand-in, and the root view showing `route`.
 template <class T>
@@ -36,6 +47,9 @@ void startOptions(gallery::Stage &stage)
     if (!stage.waitUntil([&] { return !screen || screen->isDoneLoading(); }) || !screen)
         throw std::runtime_error("the start-up check did not end on the start options");
     stage.advance(500);
+    QQuickItem *background = itemNamed(stage.window().contentItem(), QStringLiteral("startBackground"));
+    if (!background || background->property("status").toInt() != 1 /* Image.Ready */)
+        throw std::runtime_error("the start screen's background picture did not load");
 }
 
 void creation(gallery::Stage &stage, bool failed)

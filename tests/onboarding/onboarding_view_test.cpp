@@ -1,5 +1,5 @@
-// The start screen as a new user sees it: a tap on "create my Zelvo network" leads through the
-// help video and the creation to the tabs.
+// The start screen as a new user sees it: its background picture, and a tap on "create my Zelvo
+// network" that leads through the help video and the creation to the tabs.
 #include "start_view_fixture.h"
 
 #include "screens/main_page/network_container_screen.h"
@@ -18,6 +18,11 @@ TEST_F(StartViewTest, CreateMyNetworkLeadsThroughTheCreationToTheTabs)
     ASSERT_TRUE(waitUntil([&] { return start->isDoneLoading(); }));
     QTest::qWait(50);
     grab(QStringLiteral("start_screen.png"));
+    // The background picture is an asset of the application, not the stand-in for a missing one.
+    QQuickItem *background = findVisible(window.contentItem(), QStringLiteral("startBackground"));
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->property("status").toInt(), 1 /* Image.Ready */);
+    EXPECT_FALSE(findVisible(window.contentItem(), QStringLiteral("startBackgroundMissing")));
 
     ASSERT_TRUE(tap(QStringLiteral("createMyNetwork")));
     // The help video: skipped.

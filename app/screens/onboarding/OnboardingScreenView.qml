@@ -21,18 +21,30 @@ Rectangle {
         anchors.fill: parent
         visible: view.screen.isDoneLoading
 
-        Image {
-            id: background
-            anchors.fill: parent
-            fillMode: Image.PreserveAspectCrop
-            source: view.screen.backgroundImage
-        }
+        // Under the picture while it loads.
         Rectangle {
             anchors.fill: parent
-            visible: background.status !== Image.Ready
             gradient: Gradient {
                 GradientStop { position: 0; color: "#2B2540" }
                 GradientStop { position: 1; color: Theme.gray900 }
+            }
+        }
+        Item {
+            id: backdrop
+            anchors.fill: parent
+            Image {
+                id: background
+                objectName: "startBackground"
+                anchors.fill: parent
+                fillMode: Image.PreserveAspectCrop
+                source: view.screen.backgroundImage
+            }
+            Image {
+                objectName: "startBackgroundMissing"
+                anchors.fill: parent
+                visible: background.status === Image.Error
+                fillMode: Image.PreserveAspectCrop
+                source: visible ? Assets.url("assets/images/image_not_found.png") : ""
             }
         }
 
@@ -51,14 +63,30 @@ Rectangle {
             Accessible.name: Strings.get("welcome_to") + " " + Strings.get("zelvo_mesh")
         }
 
+        // The picture behind the panel, blurred: drawn from a small copy, smoothly scaled up.
+        ShaderEffectSource {
+            objectName: "startPanelBlur"
+            anchors.fill: panel
+            sourceItem: backdrop
+            sourceRect: Qt.rect(panel.x, panel.y, panel.width, panel.height)
+            textureSize: Qt.size(Math.max(1, Math.round(panel.width / 14)), Math.max(1, Math.round(panel.height / 14)))
+            smooth: true
+            recursive: false
+        }
         Rectangle {
+            id: panel
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 380
             color: "#B3151221"
-            radius: 24
 
+            // A faint edge where the glass meets the picture.
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: "#26FFFFFF"
+            }
             Column {
                 anchors.centerIn: parent
                 spacing: 16

@@ -4,18 +4,37 @@
 
 namespace zelvo::backend {
 
+namespace {
+
+// The user's notifications. Those seeded under "*" reach every user: a user without a box of
+// its own starts with a copy of them, so that its read marks are its own.
+Json *notificationsOf(Json &all, const std::string &userID)
+{
+    auto it = all.find(userID);
+    if (it == all.end()) {
+        const auto everyone = all.find("*");
+        if (everyone == all.end() || userID == "*")
+            return nullptr;
+        Json copy = *everyone; // taken before the insertion moves the entries
+        all[userID] = std::move(copy);
+        it = all.find(userID);
+    }
+    return &*it;
+}
+
+} // namespace
+
 Reply BackendModel::getUserNotifications(const Json &, const Caller &c)
 {
-    auto it = m_notifications.find(c.userID);
-    return Reply::ok(Json{{"notifications", it != m_notifications.end() ? *it : Json::object()}});
+    const Json *box = notificationsOf(m_notifications, c.userID);
+    return Reply::ok(Json{{"notifications", box ? *box : Json::object()}});
 }
 
 Reply BackendModel::markNotificationsAsRead(const Json &, const Caller &c)
 {
     std::int64_t marked = 0;
-    auto it = m_notifications.find(c.userID);
-    if (it != m_notifications.end())
-        for (auto &[_, n] : it->items())
+    if (Json *box = notificationsOf(m_notifications, c.userID); box && box->is_object())
+        for (auto &[_, n] : box->items())
             if (n.is_object() && n.value("status", Json(nullptr)) == Json("unread")) {
                 n["status"] = "read";
                 ++marked;
