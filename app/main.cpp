@@ -11,6 +11,7 @@
 #include "screens/main_page/placeholder_page.h"
 #include "screens/network_page/zelvomesh_page.h"
 #include "screens/pairing/orvella_scan_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -72,10 +73,9 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
-    // PLACEHOLDER pages until the settings and help-video screens exist.
-    ScreenRoutes::settingsPage = [] {
-        return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
-    };
+    NetworkContainerScreen::makeSettingsTab = [] { return SettingsScreen::makeRoute(false); };
+    ScreenRoutes::settingsPage = [] { return SettingsScreen::makeRoute(true); };
+    // PLACEHOLDER page until the help-video screen exists.
     ScreenRoutes::faqVideos = [] {
         return PlaceholderPage::makeRoute(QStringLiteral("help_videos"), QStringLiteral("FaqVideosScreen"), true);
     };
