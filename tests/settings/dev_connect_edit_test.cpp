@@ -163,8 +163,9 @@ TEST_F(DevConnectTest, SavingStoresTheRecordAndRepeatsTheHandshake)
     NetworkSetupResponsePtr record = AppState::userCurrentNetwork->networkSetupResponse;
     record->error = std::nullopt;
     record->msg = std::nullopt;
-    ASSERT_TRUE(record->wgConfig && record->wgConfig->interface && !record->wgConfig->peers.isEmpty());
-    record->wgConfig->peers.first()->endpoint = std::nullopt;
+    ASSERT_TRUE(record->wgConfig && record->wgConfig->interface);
+    // A peer without an endpoint.
+    record->wgConfig->peers.prepend(peer("peerWithoutEndpoint"));
     const std::optional<QString> privateKey = record->wgConfig->interface->privateKey;
     const qint64 port = record->wgConfig->interface->listenPort;
     backend.clearLog();

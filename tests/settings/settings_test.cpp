@@ -52,6 +52,14 @@ protected:
         NetworkScreenTest::TearDown();
     }
 
+    // The next snack bar shows at once, whatever showed before.
+    void freshSnackBars()
+    {
+        SnackBarMessenger::instance().clear();
+        SnackBarMessenger::instance().attach();
+        Elements::snackBarShowing = false;
+    }
+
     Route *opened(const QString &what)
     {
         pages << what;
@@ -135,11 +143,11 @@ TEST_F(SettingsTest, KeysAndProfileTransferAreForOwnersAndAdminsOnly)
         AppState::userRole = c.role;
         pages.clear();
         snackBars.clear();
-        Elements::snackBarShowing = false;
+        freshSnackBars();
         EXPECT_EQ(screen->isNetworkAdmin(), c.admitted);
         screen->callCertificateList();
         flush();
-        Elements::snackBarShowing = false;
+        freshSnackBars();
         screen->callZelvoProfileTransfer();
         flush();
         if (c.admitted) {
@@ -147,7 +155,6 @@ TEST_F(SettingsTest, KeysAndProfileTransferAreForOwnersAndAdminsOnly)
             EXPECT_TRUE(snackBars.isEmpty());
         } else {
             EXPECT_TRUE(pages.isEmpty());
-            waitUntil([&] { return snackBars.size() >= 2; });
             EXPECT_EQ(snackBars, (QStringList(2, Utils::getString("you_do_not_have_permission_to_see_this_page"))));
         }
         while (top<PlaceholderPage>())
@@ -260,7 +267,7 @@ TEST_F(SettingsTest, OnlyTheExactAccessCodeFlipsTheHiddenLogItem)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.typed.value_or(QStringLiteral("<cancel>")).toStdString());
         snackBars.clear();
-        Elements::snackBarShowing = false;
+        freshSnackBars();
         enterAccessCode(screen, step.typed);
         EXPECT_EQ(screen->showLog(), step.showLogAfter);
         EXPECT_EQ(snackBars, step.invalidNotice ? QStringList{invalid} : QStringList{});
