@@ -18,6 +18,7 @@
 #include "support/run_task.h"
 
 #include <QFile>
+#include <QQuickItem>
 
 namespace {
 
@@ -89,11 +90,21 @@ SettingsScreen *settings(gallery::Stage &stage, bool page, ZelvomeshRole role = 
     stage.load("import Zelvomesh\nMain {}");
     auto *screen = qobject_cast<SettingsScreen *>(route->screen());
     // The screen's own group listing goes first; the shot's role and notifications stand after it.
-    zelvo::test::runTask(screen->fetchGroups());
+    stage.waitUntil([screen] { return !screen->fetchingGroups(); });
     AppState::userRole = role;
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::vpnTypeWasChanged));
     stage.advance(300);
     return screen;
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
 }
 
 void showLog(SettingsScreen *screen)
@@ -135,17 +146,28 @@ ZELVO_GALLERY_SHOT("settings-permission-notice", [](gallery::Stage &s) {
     settings(s, false, ZelvomeshRole::hubAdmin)->callZelvoProfileTransfer();
     s.advance(400);
 });
-ZELVO_GALLERY_SHOT("debug-screen", [](gallery::Stage &s) {
+// The support screen with a few lines in the log; `atLog` scrolls down to the log.
+static void debugScreen(gallery::Stage &s, bool atLog)
+{
     QFile::remove(FileLogger::logFilePath());
     for (const char *line : {"Profile export: started", "Profile export: network map sealed",
-                             "Profile export: written to zelvo_profile.zelvo"})
+                             "Profile export: written to zelvo_profile.zelvo", "Profile import: opened with password",
+                             "Profile import: 1 network restored"})
         zelvo::test::runTask(FileLogger::log(QString::fromLatin1(line)));
     SettingsScreen *screen = settings(s, true);
     showLog(screen);
     screen->showLogScreen();
     s.waitUntil([] { return top<DevConnectEdit>() && top<DevConnectEdit>()->logLoaded(); });
     s.advance(400);
-});
+    if (!atLog)
+        return;
+    if (QQuickItem *list = findItem(s.window().contentItem(), QStringLiteral("setupRecordList"))) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+        s.advance(200);
+    }
+}
+ZELVO_GALLERY_SHOT("debug-screen", [](gallery::Stage &s) { debugScreen(s, false); });
+ZELVO_GALLERY_SHOT("debug-screen-log", [](gallery::Stage &s) { debugScreen(s, true); });
 ZELVO_GALLERY_SHOT("debug-screen-save-dialog", [](gallery::Stage &s) {
     SettingsScreen *screen = settings(s, true);
     screen->showLogScreen();

@@ -72,7 +72,7 @@ protected:
         backend.clearLog();
         Route *route = Navigator::instance().push(SettingsScreen::makeRoute(page));
         auto *screen = qobject_cast<SettingsScreen *>(route->screen());
-        EXPECT_TRUE(waitUntil([&] { return !requestsOf("listNetworkGroups").empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !requestsOf("listNetworkGroups").empty() && !screen->fetchingGroups(); }));
         flush();
         return screen;
     }

@@ -41,9 +41,9 @@ protected:
     {
         backend.clearLog();
         Route *route = Navigator::instance().push(SettingsScreen::makeRoute(true));
-        EXPECT_TRUE(waitUntil([&] { return !requestsOf("listNetworkGroups").empty(); }));
-        waitUntil([] { return false; }, 300);
-        return qobject_cast<SettingsScreen *>(route->screen());
+        auto *screen = qobject_cast<SettingsScreen *>(route->screen());
+        EXPECT_TRUE(waitUntil([&] { return !requestsOf("listNetworkGroups").empty() && !screen->fetchingGroups(); }));
+        return screen;
     }
     using NetworkScreensView::waitUntil;
     // Runs the loop for a while (virtual and real time).

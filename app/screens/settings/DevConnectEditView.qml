@@ -81,6 +81,8 @@ Rectangle {
                         // The private key arrives as dots already; nothing to reveal or copy.
                         selectByMouse: !modelData.obscured
                         text: modelData.value
+                        // Long keys show from their start.
+                        onTextChanged: cursorPosition = 0
                         color: Theme.gray200
                         font.family: Theme.montserrat
                         font.pixelSize: 13

@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcSettings, "zelvo.screens.settings")
 
@@ -122,16 +123,22 @@ void SettingsScreen::onDisposed()
 QCoro::Task<> SettingsScreen::fetchGroups()
 {
     QPointer<SettingsScreen> self(this);
+    ++m_pendingFetches;
+    std::optional<QString> failure;
     try {
         co_await ApiCaller::shared().listGroups();
     } catch (const std::exception &e) {
-        if (self && self->mounted())
-            Elements::showSnackBar(self.data(), text("failed_to_fetch_groups") + QLatin1Char(' ')
-                                                    + QString::fromUtf8(e.what()));
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    --self->m_pendingFetches;
+    if (!self->mounted())
+        co_return;
+    if (failure) {
+        Elements::showSnackBar(self.data(), text("failed_to_fetch_groups") + QLatin1Char(' ') + *failure);
         co_return;
     }
-    if (!self || !self->mounted())
-        co_return;
     ObservedState::instance().refresh();
     self->rebuild();
 }

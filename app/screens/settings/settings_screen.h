@@ -48,6 +48,9 @@ public:
     bool isNetworkAdmin() const;
     int unreadCount() const;
 
+    // A group listing is under way.
+    bool fetchingGroups() const { return m_pendingFetches > 0; }
+
     // "Version: <version> (<build number>)".
     static QString applicationVersionText();
     // The hidden log item flips only on the configured code, exactly as typed.
@@ -101,5 +104,6 @@ private:
     bool m_showLog = false;
     QString m_versionText;
     TabsEnum m_defaultTab = TabsEnum::home;
+    int m_pendingFetches = 0;
     QMetaObject::Connection m_lifecycle;
 };
