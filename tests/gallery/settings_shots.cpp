@@ -9,6 +9,7 @@
 #include "core/utils/translations.h"
 #include "models/notification_model.h"
 #include "observable/observed_state.h"
+#include "screens/main_page/network_container_screen.h"
 #include "screens/settings/dev_connect_edit.h"
 #include "screens/settings/settings_dialogs.h"
 #include "screens/settings/settings_screen.h"
@@ -115,6 +116,19 @@ void showLog(SettingsScreen *screen)
 } // namespace
 
 ZELVO_GALLERY_SHOT("settings-tab", [](gallery::Stage &s) { settings(s, false); });
+ZELVO_GALLERY_SHOT("settings-in-tab-container", [](gallery::Stage &s) {
+    settings(s, false);
+    Navigator::instance().clear();
+    AppState::currentTab = TabsEnum::settings;
+    NetworkContainerScreen::makeSettingsTab = [] { return SettingsScreen::makeRoute(false); };
+    Navigator::instance().push(NetworkContainerScreen::makeRoute());
+    NetworkContainerScreen::makeSettingsTab = {};
+    s.advance(300);
+    if (auto *tabs = top<NetworkContainerScreen>())
+        if (auto *tab = qobject_cast<SettingsScreen *>(tabs->settingsTab()->screen()))
+            s.waitUntil([tab] { return !tab->fetchingGroups(); });
+    s.advance(300);
+});
 ZELVO_GALLERY_SHOT("settings-page-device-role-with-log", [](gallery::Stage &s) {
     SettingsScreen *screen = settings(s, true, ZelvomeshRole::device);
     showLog(screen);

@@ -188,9 +188,10 @@ TEST_F(SettingsTest, UnsetHooksOpenMarkedPlaceholders)
 
 TEST_F(SettingsTest, TheChosenDefaultTabIsStoredAndShown)
 {
+    // The settings tab is current in this process; nothing is stored yet.
+    AppState::currentTab = TabsEnum::settings;
     SettingsScreen *screen = openSettings();
-    const TabsEnum before = screen->defaultTab();
-    EXPECT_EQ(before, TabsEnum::vpn) << "nothing stored yet";
+    EXPECT_EQ(screen->defaultTab(), TabsEnum::vpn);
 
     screen->showDefaultTabDialog();
     auto *dialog = top<DefaultTabDialog>();

@@ -151,7 +151,8 @@ void SettingsScreen::loadVersion()
 
 void SettingsScreen::loadDefaultTab()
 {
-    m_defaultTab = Utils::getCurrentTab();
+    // What the next start opens on, not the tab this process shows now.
+    m_defaultTab = Utils::getStoredTab();
     emit defaultTabChanged();
 }
 
