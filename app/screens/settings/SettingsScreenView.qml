@@ -52,7 +52,7 @@ Rectangle {
                     anchors.centerIn: parent
                     font.pixelSize: 11
                     font.weight: Font.Bold
-                    text: view.screen.unreadCount > 99 ? "99+" : String(view.screen.unreadCount)
+                    text: String(view.screen.unreadCount)
                 }
             }
         }
