@@ -279,8 +279,10 @@ TEST_F(SettingsTest, OnlyTheExactAccessCodeFlipsTheHiddenLogItem)
     // With no code configured, nothing opens the item, an empty entry included.
     qputenv("ZELVOMESH_SUPPORT_ACCESS_CODE", "");
     zelvo::reloadSettings();
-    if (zelvo::settings().supportAccessCode.isEmpty())
-        EXPECT_FALSE(SettingsScreen::isSupportAccessCode(QString()));
+    ASSERT_TRUE(zelvo::settings().supportAccessCode.isEmpty());
+    EXPECT_FALSE(SettingsScreen::isSupportAccessCode(QString()));
+    enterAccessCode(screen, QString());
+    EXPECT_FALSE(screen->showLog());
 }
 
 TEST_F(SettingsTest, PassCodesAreGroupedInFoursAsTyped)
