@@ -12,7 +12,6 @@
 #include "screens/devices/search_devices_screen.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
-#include "screens/main_page/placeholder_page.h"
 #include "screens/network_page/network_page_routes.h"
 #include "screens/network_page/zelvomesh_page.h"
 #include "screens/network_switcher/network_switch_dialog.h"
@@ -21,6 +20,7 @@
 #include "screens/pairing/add_network_qr_code_screen.h"
 #include "screens/pairing/orvella_scan_screen.h"
 #include "screens/private_server/zelvo_vpn_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
 #include "shell/deep_link_receiver.h"
@@ -117,10 +117,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     wireNetworkPageRoutes();
     RegionPicker::make = &makeRegionPicker;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
-    // PLACEHOLDER page until the settings screen exists.
-    ScreenRoutes::settingsPage = [] {
-        return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
-    };
+    NetworkContainerScreen::makeSettingsTab = [] { return SettingsScreen::makeRoute(false); };
+    ScreenRoutes::settingsPage = [] { return SettingsScreen::makeRoute(true); };
     ScreenRoutes::notifications = &NotificationScreen::makeRoute;
     ScreenRoutes::faqVideos = &FaqVideosScreen::makeRoute;
     QQuickWindow *window = &host->window();

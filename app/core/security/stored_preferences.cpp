@@ -51,9 +51,11 @@ TabsEnum getCurrentTab()
 {
     if (AppState::currentTab != TabsEnum::unknown)
         return AppState::currentTab;
-    AppState::currentTab = enumFromName(storedText(kCurrentTabKey), TabsEnum::vpn);
+    AppState::currentTab = getStoredTab();
     return AppState::currentTab;
 }
+
+TabsEnum getStoredTab() { return enumFromName(storedText(kCurrentTabKey), TabsEnum::vpn); }
 
 bool saveVpnType(VpnTypeEnum type) { return saveEnum(kVpnTypeKey, type); }
 

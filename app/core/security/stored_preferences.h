@@ -18,6 +18,8 @@ bool saveTab(TabsEnum tab);
 // AppState::currentTab when it is known, else the stored tab (vpn when none or not a tab name);
 // the result becomes AppState::currentTab.
 TabsEnum getCurrentTab();
+// The stored start tab alone (vpn when none or not a tab name), whatever tab is current now.
+TabsEnum getStoredTab();
 
 bool saveVpnType(VpnTypeEnum type);
 VpnTypeEnum getCurrentVpnType();
