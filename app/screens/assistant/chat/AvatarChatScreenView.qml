@@ -26,7 +26,8 @@ Rectangle {
         anchors.bottom: bottomBar.top
         anchors.bottomMargin: 8
 
-        Item { width: 1; height: 24 }
+        // Clear of the back arrow when the mascot is hidden.
+        Item { id: topSpace; width: 1; height: mascot.visible ? 24 : 64 }
         ZelvoAnimationWidget {
             id: mascot
             objectName: "chatMascot"
@@ -40,7 +41,7 @@ Rectangle {
         ZelvoMarkdownTypewriter {
             objectName: "chatTypewriter"
             width: parent.width
-            height: body.height - 24 - mascot.height - (chipsArea.visible ? chipsArea.height : 0)
+            height: body.height - topSpace.height - mascot.height - (chipsArea.visible ? chipsArea.height : 0)
                     - (thinkingRow.visible ? thinkingRow.height : 0)
             leftPadding: 16
             rightPadding: 16
@@ -66,11 +67,13 @@ Rectangle {
             x: 16
             height: 32
             spacing: 10
-            BusyIndicator {
-                width: 22
-                height: 22
+            ProgressSpinner {
+                width: 20
+                height: 20
+                strokeWidth: 3
+                trackColor: "#4A4560"
+                indicatorColor: "#F28C28"
                 anchors.verticalCenter: parent.verticalCenter
-                running: parent.visible
             }
             StandardText {
                 anchors.verticalCenter: parent.verticalCenter

@@ -45,7 +45,7 @@ public:
     static constexpr qint64 laughEndDelayMs = 3000;
     static constexpr double faqThreshold = 0.6;
     // Stands for the mascot in front of each answer.
-    static inline const QString mascotEmoji = QStringLiteral("\U0001F422");
+    static inline const QString mascotEmoji = QStringLiteral("\U0001F60A");
 
     AvatarChatScreen();
     ~AvatarChatScreen() override;
