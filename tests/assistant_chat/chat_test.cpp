@@ -10,6 +10,17 @@
 
 namespace {
 
+// The chat's own log lines; "FAQ route" and "intent route" say that an answer was worked out.
+QStringList chatLog;
+QtMessageHandler previousHandler = nullptr;
+void keepChatLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("zelvo.assistant.chat"))
+        chatLog << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 class ChatTest : public ChatFixture {
 protected:
     // Opens the chat and lets the welcome end (its chips come at 7 s).
@@ -354,8 +365,12 @@ TEST_F(ChatTest, TimedStepsAfterTheChatWasClosedTouchNothing)
         const std::size_t typed = lines.size();
         const QStringList chips = chat.suggestions();
         const bool processing = chat.isProcessing();
+        chatLog.clear();
+        previousHandler = qInstallMessageHandler(keepChatLog);
         chat.dispose();
         runFor(60000);
+        qInstallMessageHandler(previousHandler);
+        EXPECT_TRUE(chatLog.filter(QStringLiteral(" route ")).isEmpty()) << chatLog.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines.size(), typed);
         EXPECT_EQ(chat.suggestions(), chips);
         EXPECT_EQ(chat.isProcessing(), processing);
