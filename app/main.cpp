@@ -5,6 +5,7 @@
 #include "engine/app_host.h"
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
+#include "screens/assistant/chat/avatar_chat_screen.h"
 #include "screens/assistant/server/protection_choice.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/devices/exit_node_screen.h"
@@ -121,6 +122,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     ScreenRoutes::settingsPage = [] { return SettingsScreen::makeRoute(true); };
     ScreenRoutes::notifications = &NotificationScreen::makeRoute;
     ScreenRoutes::faqVideos = &FaqVideosScreen::makeRoute;
+    ScreenRoutes::avatarChat = [] { return AvatarChatScreen::makeRoute(); };
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
     // The application lives on in the tray; it ends through "Exit" only.
