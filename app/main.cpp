@@ -5,6 +5,7 @@
 #include "engine/app_host.h"
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
+#include "screens/assistant/home/avatar_zelvo_vpn_screen.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
@@ -71,6 +72,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
+    NetworkContainerScreen::makeAvatarVpnTab = &AvatarZelvoVpnScreen::makeTabRoute;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
     // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {
