@@ -141,31 +141,24 @@ ZELVO_GALLERY_SHOT("assistant-home-server-buttons-use-destroy", [](gallery::Stag
                    {QStringLiteral("screenState"), QVariant::fromValue<QObject *>(screen)}});
     s.advance(3000);
 });
-ZELVO_GALLERY_SHOT("assistant-home-connected", [](gallery::Stage &s) {
-    s.keep(new HomeStage);
+namespace {
+
+// A server that came up after the welcome: the status check finds it in use, then paused.
+void card(gallery::Stage &stage, bool connected)
+{
+    AvatarZelvoVpnScreen *screen = home(stage, OnboardingState::onboardingComplete, AvatarZelvoVpnScreen::directChoice);
     seedNetworkWithServer(true);
-    Utils::saveOnboardingState(OnboardingState::onboardingComplete);
-    Utils::saveAvatarExperienceChoice(AvatarZelvoVpnScreen::directChoice);
-    auto *screen = s.keep(new AvatarZelvoVpnScreen);
-    screen->mount();
-    s.load(kPage, {{QStringLiteral("view"), viewUrl(QStringLiteral("Zelvomesh.Screens.AssistantHome"),
-                                                     QStringLiteral("AvatarZelvoVpnScreenView"))},
-                   {QStringLiteral("screenState"), QVariant::fromValue<QObject *>(screen)}});
-    s.advance(6000);
-});
-ZELVO_GALLERY_SHOT("assistant-home-paused", [](gallery::Stage &s) {
-    s.keep(new HomeStage);
-    seedNetworkWithServer(true);
-    Utils::saveOnboardingState(OnboardingState::onboardingComplete);
-    Utils::saveAvatarExperienceChoice(AvatarZelvoVpnScreen::directChoice);
-    auto *screen = s.keep(new AvatarZelvoVpnScreen);
-    screen->mount();
-    s.load(kPage, {{QStringLiteral("view"), viewUrl(QStringLiteral("Zelvomesh.Screens.AssistantHome"),
-                                                     QStringLiteral("AvatarZelvoVpnScreenView"))},
-                   {QStringLiteral("screenState"), QVariant::fromValue<QObject *>(screen)}});
-    s.advance(3000);
-    // The use of the server ends: the paused card.
-    seedNetworkWithServer(false);
     screen->server()->checkForVpnDevice();
-    s.advance(6000);
-});
+    stage.advance(3000);
+    if (!connected) {
+        seedNetworkWithServer(false);
+        screen->server()->checkForVpnDevice();
+        stage.advance(3000);
+    }
+    stage.advance(3000);
+}
+
+} // namespace
+
+ZELVO_GALLERY_SHOT("assistant-home-connected", [](gallery::Stage &s) { card(s, true); });
+ZELVO_GALLERY_SHOT("assistant-home-paused", [](gallery::Stage &s) { card(s, false); });

@@ -11,7 +11,7 @@ Rectangle {
     id: overlay
     required property AvatarZelvoVpnScreen screen
     readonly property real buttonWidth: Math.min(width - 32, 420)
-    color: "#F210172A"
+    color: "#F710172A"
 
     // Taps on the backdrop do not reach the home view below.
     MouseArea { anchors.fill: parent }
