@@ -1,6 +1,6 @@
 // The assistant's VPN tab through its real views offscreen against the stand-in: the step-by-
 // step onboarding with the chat, a server made in Frankfurt, connected, paused and destroyed,
-// every step a tap on the window.
+// every step a tap on the window; the busy spinner while the backend starts the server.
 #include "server_fixture.h"
 
 #include "core/security/stored_preferences.h"
@@ -126,7 +126,21 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     ASSERT_TRUE(picker);
     ASSERT_TRUE(waitUntil([&] { return picker->regionNames().contains(QStringLiteral("Germany - Frankfurt")); }));
     const int frankfurt = picker->regionNames().indexOf(QStringLiteral("Germany - Frankfurt"));
+    // While the backend takes its time, one spinner stands for every server button.
+    backend.fault({{"cmd", "fault"}, {"kind", "delay"}, {"function", "startZelvoVPNServer"}, {"ms", 1500}});
+    bool busySeen = false;
+    QStringList shownWhileBusy;
+    QObject::connect(server, &PrivateServerSequences::changed, &observer, [&] {
+        if (!server->isBusy() || busySeen)
+            return;
+        busySeen = true;
+        for (const char *name : {"vpnBusy", "chatButton", "protectMeButton", "classicButton", "useOrPauseButton", "destroyButton"})
+            if (findVisible(window.contentItem(), QString::fromLatin1(name)))
+                shownWhileBusy << QString::fromLatin1(name);
+    });
     ASSERT_TRUE(tap(QStringLiteral("regionRow") + QString::number(frankfurt)));
+    ASSERT_TRUE(waitUntil([&] { return busySeen; }));
+    EXPECT_EQ(shownWhileBusy, (QStringList{QStringLiteral("vpnBusy"), QStringLiteral("chatButton")}));
     ASSERT_TRUE(waitUntil([&] { return server->showTransition(); }));
     EXPECT_EQ(Navigator::instance().depth(), 1);
     EXPECT_EQ(requests("startZelvoVPNServer"), 1);
