@@ -6,6 +6,7 @@
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
 #include "screens/assistant/chat/avatar_chat_screen.h"
+#include "screens/assistant/home/avatar_zelvo_vpn_screen.h"
 #include "screens/assistant/server/protection_choice.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/devices/exit_node_screen.h"
@@ -115,6 +116,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
+    NetworkContainerScreen::makeAvatarVpnTab = &AvatarZelvoVpnScreen::makeTabRoute;
     wireNetworkPageRoutes();
     RegionPicker::make = &makeRegionPicker;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
