@@ -6,6 +6,8 @@
 #include "engine/deep_link_endpoint.h"
 #include "platform/qt_desktop_services.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
+#include "screens/keys/certificate_list_screen.h"
+#include "screens/keys/zelvo_profile_transfer_screen.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
@@ -72,6 +74,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
+    ScreenRoutes::certificateList = [] { return CertificateListScreen::makeRoute(); };
+    ScreenRoutes::profileTransfer = [](bool importOnly) { return ZelvoProfileTransferScreen::makeRoute(importOnly); };
     // PLACEHOLDER pages until the settings and help-video screens exist.
     ScreenRoutes::settingsPage = [] {
         return PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen"), true);
