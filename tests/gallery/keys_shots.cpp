@@ -179,16 +179,8 @@ ZELVO_GALLERY_SHOT("keys-expiry-date", [](gallery::Stage &s) {
     s.advance(300);
 });
 ZELVO_GALLERY_SHOT("keys-expiry-time", [](gallery::Stage &s) {
-    GenerateCertificateSheet *sheet = generateSheet(s);
-    sheet->openExpiryPickers();
-    s.advance(300);
-    if (auto *picker = topScreen<ExpiryDatePicker>())
-        picker->confirm();
-    s.advance(300);
-    if (auto *time = topScreen<ExpiryTimePicker>()) {
-        time->setHour(18);
-        time->setMinute(30);
-    }
+    generateSheet(s);
+    ExpiryTimePicker::show(new ExpiryTimePicker(QTime(18, 30), {}));
     s.advance(800);
 });
 ZELVO_GALLERY_SHOT("profile-transfer", [](gallery::Stage &s) { transfer(s, false); });

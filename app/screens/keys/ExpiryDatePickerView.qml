@@ -102,7 +102,7 @@ Item {
                 year: view.screen.shownYear
                 month: view.screen.shownMonth
                 delegate: Item {
-                    id: day
+                    id: cell
                     required property int year
                     required property int month
                     required property int day
@@ -117,19 +117,19 @@ Item {
                         width: 34
                         height: 34
                         radius: 17
-                        color: day.selected ? "#49C5C3" : "transparent"
+                        color: cell.selected ? "#49C5C3" : "transparent"
                     }
                     StandardText {
                         anchors.centerIn: parent
-                        color: day.selected ? "#10172A" : "#F1F0F1"
-                        opacity: day.inMonth ? (day.selectable ? 1 : 0.3) : 0
+                        color: cell.selected ? "#10172A" : "#F1F0F1"
+                        opacity: cell.inMonth ? (cell.selectable ? 1 : 0.3) : 0
                         font.pixelSize: 13
-                        text: day.day
+                        text: cell.day
                     }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: day.selectable
-                        onClicked: view.screen.select(day.year, day.month, day.day)
+                        enabled: cell.selectable
+                        onClicked: view.screen.select(cell.year, cell.month, cell.day)
                     }
                 }
             }

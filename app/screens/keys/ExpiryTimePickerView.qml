@@ -15,14 +15,16 @@ Item {
         width: 72
         height: 160
         visibleItemCount: 5
-        delegate: StandardText {
-            required property int index
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: "#F1F0F1"
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-            font.pixelSize: Math.abs(Tumbler.displacement) < 0.5 ? 26 : 18
-            text: index < 10 ? "0" + index : index
+        delegate: Component {
+            StandardText {
+                required property int index
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: "#F1F0F1"
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                font.pixelSize: Math.abs(Tumbler.displacement) < 0.5 ? 26 : 18
+                text: index < 10 ? "0" + index : "" + index
+            }
         }
     }
 

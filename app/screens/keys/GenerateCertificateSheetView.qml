@@ -42,7 +42,7 @@ SheetFrame {
         wrapMode: Text.Wrap
         color: "#B3F1F0F1"
         font.pixelSize: 13
-        text: Strings.get("trenvik_key_description")
+        text: Strings.get("trenvik_key") + Strings.get("trenvik_key_description")
     }
 
     FieldLabel { text: Strings.get("friendly_name") }
