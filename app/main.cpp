@@ -12,6 +12,8 @@
 #include "screens/devices/exit_node_screen.h"
 #include "screens/devices/group_selection_screen.h"
 #include "screens/devices/search_devices_screen.h"
+#include "screens/keys/certificate_list_screen.h"
+#include "screens/keys/zelvo_profile_transfer_screen.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/network_page/network_page_routes.h"
@@ -125,6 +127,8 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     ScreenRoutes::notifications = &NotificationScreen::makeRoute;
     ScreenRoutes::faqVideos = &FaqVideosScreen::makeRoute;
     ScreenRoutes::avatarChat = [] { return AvatarChatScreen::makeRoute(); };
+    ScreenRoutes::certificateList = [] { return CertificateListScreen::makeRoute(); };
+    ScreenRoutes::profileTransfer = [](bool importOnly) { return ZelvoProfileTransferScreen::makeRoute(importOnly); };
     QQuickWindow *window = &host->window();
     size_utils::setViewSource({[window] { return QSizeF(window->size()); }, {}});
     // The application lives on in the tray; it ends through "Exit" only.

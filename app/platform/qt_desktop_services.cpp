@@ -49,6 +49,24 @@ QCoro::Task<std::optional<QString>> QtDesktopServices::chooseSaveFile(const QStr
     co_return dialog->selectedFiles().first();
 }
 
+QCoro::Task<std::optional<QString>> QtDesktopServices::chooseOpenFile(const QString &title)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        debugLog(QStringLiteral("No open dialog without a widget application"));
+        co_return std::nullopt;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, folder);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->open();
+    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().first();
+}
+
 void QtDesktopServices::openUrl(const QUrl &url, LaunchMode)
 {
     if (!QDesktopServices::openUrl(url))

@@ -16,6 +16,8 @@ public:
     // Needs a QApplication (a widget dialog); gives nullopt otherwise.
     QCoro::Task<std::optional<QString>> chooseSaveFile(const QString &title, const QString &proposedName,
                                                       const QString &fileType) override;
+    // Needs a QApplication as well.
+    QCoro::Task<std::optional<QString>> chooseOpenFile(const QString &title) override;
     // Both launch modes open the system browser.
     void openUrl(const QUrl &url, LaunchMode mode) override;
     void setUpNotifications(const QString &applicationId) override;

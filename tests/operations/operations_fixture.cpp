@@ -66,6 +66,7 @@ void OperationsTest::SetUp()
     AppState::resetAllFields();
     AppState::userNotifications.clear();
     AppState::allCerts.clear();
+    AppState::allCertsNetworkID.reset();
     AppState::dismissedWarningIds.clear();
     AppState::lastFailedProxyIndex = -1;
     ApiCaller::setLastUsedEndpoint(std::nullopt);

@@ -1,6 +1,7 @@
 #include "core/state/app_state.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
+#include "core/security/identity_hooks.h"
 #include "core/security/network_records.h"
 #include "core/profile/profile_transfer.h"
 #include "core/security/secure_store.h"
@@ -275,6 +276,32 @@ TEST_F(ProfileTest, IncompleteProfileIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(storeBytes(), stored);
     expectSame(currentIdentity(), before);
     ASSERT_TRUE(AppState::curveKeysCache);
+}
+
+// The old profile's tunnels are stopped while its network map still names them; a profile that
+// does not open stops nothing.
+TEST_F(ProfileTest, ImportStopsTheOldProfilesTunnelsBeforeReplacingItsNetworks)
+{
+    const auto keys = Utils::generateUserCurveKeys();
+    const QString profile =
+        sealProfile(innerMap(*keys, Json{{"netX", network("netX", "D3v1c3Id000000000000000000000000")->toJson()}}), "pw");
+    makeInstallation();
+    QStringList networksWhenStopped;
+    int stops = 0;
+    struct HooksBack {
+        ~HooksBack() { zelvo::tunnelHooks() = {}; }
+    } hooksBack;
+    zelvo::tunnelHooks().stopAllTunnels = [&]() -> QCoro::Task<bool> {
+        ++stops;
+        networksWhenStopped = AppState::userNetworkMap->keys();
+        co_return true;
+    };
+    EXPECT_EQ(import(profile, "wrong"), Import::refused);
+    EXPECT_EQ(stops, 0);
+    ASSERT_EQ(import(profile, "pw"), Import::imported);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(networksWhenStopped, (QStringList{"netA", "netB"}));
+    EXPECT_EQ(AppState::userNetworkMap->keys(), QStringList{"netX"});
 }
 
 TEST_F(ProfileTest, ExportWithoutANetworkFails)

@@ -17,6 +17,7 @@ protected:
         AppState::currentTab = TabsEnum::unknown;
         AppState::userNotifications.clear();
         AppState::allCerts.clear();
+        AppState::allCertsNetworkID.reset();
         AppState::dismissedWarningIds.clear();
         AppState::lastFailedProxyIndex = -1;
     }

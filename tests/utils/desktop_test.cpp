@@ -62,6 +62,7 @@ TEST(QtDesktopServices, ClipboardAndShareUseTheSystemClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("zelvomesh://user/add/abc"));
     // No widget application here, so no dialog.
     EXPECT_FALSE(runTask(desktop.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("key.json"), QStringLiteral("json"))));
+    EXPECT_FALSE(runTask(desktop.chooseOpenFile(QStringLiteral("Open"))));
 
     QStringList shown;
     desktop.setUpNotifications(QStringLiteral("com.korvanti.zelvo.Windows"));

@@ -1,5 +1,6 @@
 #pragma once
-// Records what the application asks of the desktop; the save dialog answers what the test set.
+// Records what the application asks of the desktop; the save and open dialogs answer what the
+// test set.
 
 #include "core/utils/desktop_services.h"
 
@@ -34,7 +35,15 @@ public:
                                                       const QString &fileType) override
     {
         saveRequests.push_back({title, proposedName, fileType});
-        co_return saveAnswer;
+        // A copy: co_return of a member would move it away.
+        std::optional<QString> answer = saveAnswer;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> chooseOpenFile(const QString &title) override
+    {
+        openRequests.append(title);
+        std::optional<QString> answer = openAnswer;
+        co_return answer;
     }
     void openUrl(const QUrl &url, LaunchMode mode) override { opened.push_back({url, mode}); }
     void setUpNotifications(const QString &applicationId) override { notificationsAppId = applicationId; }
@@ -48,6 +57,9 @@ public:
     std::vector<SaveRequest> saveRequests;
     // What the save dialog gives: a path, or nullopt for a cancel.
     std::optional<QString> saveAnswer;
+    QStringList openRequests;
+    // What the open dialog gives: a path, or nullopt for a cancel.
+    std::optional<QString> openAnswer;
     std::vector<OpenedUrl> opened;
     QString notificationsAppId;
     QStringList notifications;

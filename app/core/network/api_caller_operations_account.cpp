@@ -65,7 +65,11 @@ QCoro::Task<QList<ZelvoCertificatePtr>> ApiCaller::listZelvoCertificates()
                 list.append(std::move(cert));
             }
         }
+        // A listing that ends after the user switched networks belongs to the old one.
+        if (AppState::currentNetworkID() != networkID)
+            co_return {};
         AppState::allCerts = list;
+        AppState::allCertsNetworkID = networkID;
         co_return list;
     } catch (const std::exception &e) {
         qCDebug(lcOperations) << "listCertificates: unreadable reply:" << e.what();

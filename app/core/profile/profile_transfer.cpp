@@ -6,6 +6,7 @@
 #include "core/security/network_records.h"
 #include "core/security/secure_store.h"
 #include "core/security/crypto_device.h"
+#include "core/security/identity_hooks.h"
 #include "core/crypto/crypto_utils.h"
 #include "core/crypto/encoding.h"
 #include "core/events/file_logger.h"
@@ -229,6 +230,13 @@ QCoro::Task<bool> importUserProfile(QString profileText, QString transferPasswor
     const OpenedProfile &p = *opened;
     // A damaged or incomplete profile must leave the stores and the state as they were.
     checkImportable(p);
+
+    // The old profile's tunnels are known only by its network map: they stop before it goes,
+    // or they would run on with nothing left to stop them.
+    if (const auto &stopAll = zelvo::tunnelHooks().stopAllTunnels) {
+        auto stopping = stopAll();
+        co_await std::move(stopping);
+    }
 
     // Half an import would pair the old account with no networks: every entry is written, or
     // none is left changed.

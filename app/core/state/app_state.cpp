@@ -22,12 +22,17 @@ qint64 AppState::vpnStartMessageIndex = 0;
 TabsEnum AppState::currentTab = TabsEnum::unknown;
 QList<NotificationModelPtr> AppState::userNotifications;
 QList<ZelvoCertificatePtr> AppState::allCerts;
+std::optional<QString> AppState::allCertsNetworkID;
 QSet<QString> AppState::dismissedWarningIds;
 qint64 AppState::lastFailedProxyIndex = -1;
 
 void AppState::setUserCurrentNetwork(ZelvoNetworkModelPtr network)
 {
     userCurrentNetwork = std::move(network);
+    if (allCertsNetworkID != currentNetworkID()) {
+        allCerts.clear();
+        allCertsNetworkID.reset();
+    }
     userRole = ZelvomeshRole::device;
     if (!userCurrentNetwork || !userCurrentNetwork->networkSetupResponse)
         return;
@@ -53,6 +58,12 @@ std::optional<QString> AppState::currentNetworkID()
 std::optional<QString> AppState::currentDeviceID()
 {
     return userCurrentNetwork ? nonEmpty(userCurrentNetwork->deviceID) : std::nullopt;
+}
+
+QList<ZelvoCertificatePtr> AppState::currentNetworkCerts()
+{
+    const auto networkID = currentNetworkID();
+    return networkID && networkID == allCertsNetworkID ? allCerts : QList<ZelvoCertificatePtr>();
 }
 
 qint64 AppState::userNotificationsBadgeCount()

@@ -66,7 +66,12 @@ public:
     // Kept by the reset.
     static TabsEnum currentTab;
     static QList<NotificationModelPtr> userNotifications;
+    // The enrolment keys of the network allCertsNetworkID; emptied when another network becomes
+    // current, so one network's keys are never shown for another.
     static QList<ZelvoCertificatePtr> allCerts;
+    static std::optional<QString> allCertsNetworkID;
+    // allCerts when they belong to the current network, else nothing.
+    static QList<ZelvoCertificatePtr> currentNetworkCerts();
     static QSet<QString> dismissedWarningIds;
     static qint64 lastFailedProxyIndex;
 

@@ -1,6 +1,7 @@
 #include "core/utils/desktop_services.h"
 
 #include "core/events/file_logger.h"
+#include "core/utils/private_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,11 @@ public:
     QCoro::Task<std::optional<QString>> chooseSaveFile(const QString &, const QString &, const QString &) override
     {
         debugLog(QStringLiteral("No save dialog"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> chooseOpenFile(const QString &) override
+    {
+        debugLog(QStringLiteral("No open dialog"));
         co_return std::nullopt;
     }
     void openUrl(const QUrl &, LaunchMode) override { debugLog(QStringLiteral("No URL opener")); }
@@ -46,12 +52,16 @@ void copyToClipboard(const QString &text) { zelvo::desktopServices().setClipboar
 
 QCoro::Task<> shareText(QString text) { co_await zelvo::desktopServices().shareText(text); }
 
-QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title)
+QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title, bool ownerOnly)
 {
     const QFileInfo source(file);
     const auto target = co_await zelvo::desktopServices().chooseSaveFile(title, source.fileName(), source.suffix());
     if (!target || target->isEmpty())
         co_return false;
+    if (ownerOnly) {
+        copyOwnerOnly(file, *target);
+        co_return true;
+    }
 
     // Read whole, then replace the target at once: saving over the file itself keeps it intact.
     QFile in(file);

@@ -1,6 +1,6 @@
 #pragma once
-// What the application asks of the desktop: the clipboard, the share sheet, the save-file
-// dialog, opening links and desktop notifications. The Qt implementation lives in the desktop
+// What the application asks of the desktop: the clipboard, the share sheet, the save-file and
+// open-file dialogs, opening links and desktop notifications. The Qt implementation lives in the desktop
 // library (platform/qt_desktop_services.h); without one installed every request is a no-op.
 
 #include "core/base/seam.h"
@@ -32,6 +32,8 @@ public:
     // extension without its leading ".".
     virtual QCoro::Task<std::optional<QString>> chooseSaveFile(const QString &title, const QString &proposedName,
                                                               const QString &fileType) = 0;
+    // The one existing file the user picked (any type), or nullopt when the dialog was cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseOpenFile(const QString &title) = 0;
     virtual void openUrl(const QUrl &url, LaunchMode mode) = 0;
     // Set-up of desktop notifications under the application's identifier.
     virtual void setUpNotifications(const QString &applicationId) = 0;
@@ -52,8 +54,9 @@ void copyToClipboard(const QString &text);
 // Opens the share sheet with the text; completes when it closes.
 QCoro::Task<> shareText(QString text);
 // Saves a copy of the file where the user chooses, replacing what is there: false when the user
-// cancels, true when saved. A failed copy throws std::runtime_error.
-QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title);
+// cancels, true when saved. A failed copy throws std::runtime_error. With `ownerOnly` the copy is
+// readable by this user alone.
+QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title, bool ownerOnly = false);
 // Opens a web or mail link (http, https, mailto); other schemes are refused, as links may come
 // from outside the application.
 void openURL(const QString &url, zelvo::LaunchMode mode = zelvo::LaunchMode::inAppBrowserView);

@@ -20,6 +20,7 @@
 #include "shell/app_contexts.h"
 #include "shell/assets.h"
 #include "shell/navigator.h"
+#include "shell/screen_routes.h"
 #include "shell/route.h"
 
 #include <QPointer>
@@ -232,6 +233,9 @@ Route *pairingScreen(std::function<void()> onJoined)
 
 Route *profileImport()
 {
+    if (ScreenRoutes::profileTransfer)
+        return ScreenRoutes::profileTransfer(true);
+    // PLACEHOLDER while the application has not set the profile transfer screen.
     return PlaceholderPage::makeRoute(QStringLiteral("recover_my_setup"), QStringLiteral("ZelvoProfileTransferScreen(importOnly)"));
 }
 

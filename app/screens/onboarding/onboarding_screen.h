@@ -64,8 +64,8 @@ private:
 };
 
 // The routes of the screens the start options open: the pairing screen (calls onJoined when it
-// joined), the join-pass screen and the help-video player; a PLACEHOLDER page for the profile
-// transfer screen in import mode until its issue lands (the back key closes it).
+// joined), the join-pass screen and the help-video player; the profile transfer screen in import
+// mode through its hook (a PLACEHOLDER page while the hook is unset).
 namespace OnboardingRoutes {
 Route *pairingScreen(std::function<void()> onJoined);
 Route *profileImport();

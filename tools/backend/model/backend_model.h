@@ -112,6 +112,8 @@ private:
     Reply listCertificates(const Json &rq, const Caller &c);
     Reply saveCertificate(const Json &rq, const Caller &c);
     Reply deleteCertificate(const Json &rq, const Caller &c);
+    // Control: machines enrolled with a key ({"networkID", "certificateID", "devicesInUse"}).
+    Json useCertificate(const Json &cmd);
     // Join passes.
     Reply validatePass(const Json &rq, const Caller &c);
     Reply redeemPass(const Json &rq, const Caller &c);

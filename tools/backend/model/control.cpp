@@ -22,6 +22,8 @@
 //        owner (hub memberships "groupIDs", hub rights "groupAdminIDs", "shouldBeAdmin")
 //   {"op": "issuePass", "code"?, "maxDevices"?, "remaining"?, "expiresAt"?, "hubDevices"?,
 //        "adminNetworkName"?}  → {"code"}: a join pass, its code drawn when not given
+//   {"op": "useCertificate", "networkID", "certificateID", "devicesInUse"}  → {"certificate"}: that
+//        many machines have enrolled with the key
 //   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?, "serverRoutesStarter"?}
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
 #include "model/backend_model.h"
@@ -92,6 +94,8 @@ struct ControlOps {
         }
         if (op == "issuePass")
             return Json{{"code", putPass(cmd)}};
+        if (op == "useCertificate")
+            return m.useCertificate(cmd);
         if (op == "advanceClock") {
             m.m_clockOffsetMs += field(cmd, "ms").get<std::int64_t>();
             m.completeDueServers();

@@ -44,4 +44,14 @@ Reply BackendModel::deleteCertificate(const Json &rq, const Caller &c)
     return Reply::ok(Json{{"certificateID", id}, {"deleted", true}});
 }
 
+Json BackendModel::useCertificate(const Json &cmd)
+{
+    NetworkRec &net = networkOrThrow(cmd);
+    const std::string id = text(cmd, "certificateID");
+    if (!net.certificates.contains(id))
+        throw RequestError("key not found");
+    net.certificates[id]["devicesInUse"] = field(cmd, "devicesInUse").get<std::int64_t>();
+    return Json{{"certificate", net.certificates[id]}};
+}
+
 } // namespace zelvo::backend

@@ -1,0 +1,159 @@
+// The keys and transfer views on the real root offscreen: taps by objectName through the
+// expiry pickers and the transfer sheets.
+#include "keys_fixture.h"
+
+#include "screens/keys/certificate_list_screen.h"
+#include "screens/keys/expiry_pickers.h"
+#include "screens/keys/generate_certificate_sheet.h"
+#include "screens/keys/zelvo_profile_transfer_screen.h"
+#include "screens/main_page/placeholder_page.h"
+#include "shell/assets.h"
+#include "shell/my_app.h"
+#include "shell/qml_setup.h"
+#include "theme/fonts.h"
+#include "theme/size_utils.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
+
+namespace {
+
+QQuickItem *findVisible(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findVisible(child, name))
+            return found;
+    return nullptr;
+}
+
+class KeysView : public KeysTest {
+protected:
+    void SetUp() override
+    {
+        KeysTest::SetUp();
+        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+        Fonts::loadApplicationFonts();
+        Shell::prepareEngine(engine);
+        window.resize(400, 720);
+        size_utils::reset();
+        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        MyApp::instance().mount();
+        Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen")));
+        QQmlComponent component(&engine, MyApp::rootView());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        window.show();
+    }
+    void TearDown() override
+    {
+        root.reset();
+        MyApp::instance().restart();
+        size_utils::reset();
+        KeysTest::TearDown();
+    }
+
+    QQuickItem *visible(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; });
+        return item;
+    }
+    bool tap(const QString &name)
+    {
+        QQuickItem *item = visible(name);
+        if (!item)
+            return false;
+        QTest::qWait(30);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        flush();
+        return true;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(20);
+            clock.advanceBy(100);
+        }
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_F(KeysView, TheExpiryIsPickedThroughTheDateAndTheTimePicker)
+{
+    makeNetwork();
+    Navigator::instance().push(CertificateListScreen::makeRoute());
+    ASSERT_TRUE(tap(QStringLiteral("generateKeyButton")));
+    ASSERT_TRUE(waitUntil([] { return top<GenerateCertificateSheet>() != nullptr; }));
+    GenerateCertificateSheet *sheet = top<GenerateCertificateSheet>();
+    ASSERT_TRUE(tap(QStringLiteral("keyExpiryBox")));
+    ASSERT_TRUE(waitUntil([] { return top<ExpiryDatePicker>() != nullptr; }));
+    const QDate first = top<ExpiryDatePicker>()->first();
+    const QDate pick = first.day() < 28 ? first.addDays(1) : first;
+    ASSERT_TRUE(tap(QStringLiteral("day_") + pick.toString(Qt::ISODate)));
+    EXPECT_EQ(top<ExpiryDatePicker>()->selected(), pick);
+    ASSERT_TRUE(tap(QStringLiteral("dateOkButton")));
+    ASSERT_TRUE(waitUntil([] { return top<ExpiryTimePicker>() != nullptr; }));
+    top<ExpiryTimePicker>()->setHour(20);
+    top<ExpiryTimePicker>()->setMinute(15);
+    ASSERT_TRUE(tap(QStringLiteral("timeOkButton")));
+    ASSERT_TRUE(waitUntil([sheet] { return top<GenerateCertificateSheet>() == sheet; }));
+    EXPECT_EQ(sheet->expiry(), GenerateCertificateSheet::expiryFromPick(pick, QTime(20, 15), zelvo::nowMsSinceEpoch()));
+}
+
+TEST_F(KeysView, TheImportOnlyScreenOffersTheImportAndAsksThePasswordOncePasted)
+{
+    Route *route = Navigator::instance().push(ZelvoProfileTransferScreen::makeRoute(true));
+    auto *screen = qobject_cast<ZelvoProfileTransferScreen *>(route->screen());
+    ASSERT_TRUE(visible(QStringLiteral("importProfileCard")));
+    EXPECT_FALSE(findVisible(window.contentItem(), QStringLiteral("exportProfileCard")));
+    ASSERT_TRUE(tap(QStringLiteral("importProfileCard")));
+    ASSERT_TRUE(waitUntil([] { return top<ProfileTransferSheet>() != nullptr; }));
+    settle();
+    EXPECT_FALSE(findVisible(window.contentItem(), QStringLiteral("importPasswordField")));
+
+    ASSERT_TRUE(tap(QStringLiteral("pastedProfileField")));
+    QTest::keyClick(&window, Qt::Key_BraceLeft, Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_BraceRight, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(screen->pastedProfile(), QStringLiteral("{}"));
+    EXPECT_TRUE(visible(QStringLiteral("importButton")));
+    EXPECT_TRUE(visible(QStringLiteral("importPasswordField")));
+}
+
+TEST_F(KeysView, TheExportButtonWaitsForBothPasswords)
+{
+    makeNetwork();
+    Route *route = Navigator::instance().push(ZelvoProfileTransferScreen::makeRoute(false));
+    auto *screen = qobject_cast<ZelvoProfileTransferScreen *>(route->screen());
+    ASSERT_TRUE(tap(QStringLiteral("exportProfileCard")));
+    ASSERT_TRUE(waitUntil([] { return top<ProfileTransferSheet>() != nullptr; }));
+    settle();
+    screen->setExportPassword(QStringLiteral("turtle-42"));
+    ASSERT_TRUE(tap(QStringLiteral("exportButton")));
+    settle();
+    EXPECT_TRUE(top<ProfileTransferSheet>()) << "a disabled button does nothing";
+    screen->setExportPasswordConfirm(QStringLiteral("turtle-24"));
+    settle();
+    ASSERT_TRUE(tap(QStringLiteral("exportButton")));
+    ASSERT_TRUE(waitUntil([] { return top<AlertDialog>() != nullptr; }));
+    EXPECT_EQ(takeDialog(), QStringLiteral("Error / The passwords do not match."));
+    EXPECT_TRUE(desktop.saveRequests.empty());
+}
+
+} // namespace
