@@ -237,7 +237,8 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
 
     // Connected: the card with its bar.
     ASSERT_TRUE(waitUntil([&] { return server->showConnectedState() && !server->showTransition(); }));
-    runFor(3000);
+    // Long enough for the message to be typed out.
+    runFor(6000);
     EXPECT_TRUE(findVisible(window.contentItem(), QStringLiteral("statusCard")));
     grab(QStringLiteral("home-journey-connected.png"));
 
