@@ -206,7 +206,9 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     ASSERT_TRUE(pickerArea);
     QQuickItem *list = shown(QStringLiteral("regionList"), pickerArea);
     ASSERT_TRUE(list);
-    EXPECT_GT(list->height(), 200);
+    // Without its app bar, the list takes the whole of the sheet's picker area.
+    EXPECT_GT(pickerArea->height(), 200);
+    EXPECT_NEAR(list->height(), pickerArea->height(), 1);
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, frankfurt), Q_ARG(int, 4 /* Contain */));
     runFor(500);
     const QString frankfurtRow = QStringLiteral("region-standard-") + QString::number(frankfurt);
@@ -233,6 +235,8 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     ASSERT_TRUE(waitUntil([&] { return server->showTransition(); }));
     EXPECT_EQ(Navigator::instance().depth(), 1);
     EXPECT_EQ(requests("startZelvoVPNServer"), 1);
+    ASSERT_FALSE(Utils::getRecentVpnRegions().empty());
+    EXPECT_EQ(Utils::getRecentVpnRegions().front().at("regionName").get<std::string>(), "europe-west3");
     EXPECT_TRUE(findVisible(window.contentItem(), QStringLiteral("droneScene")));
 
     // Connected: the card with its bar.
