@@ -1,12 +1,17 @@
-// The assistant's VPN tab through its real views offscreen against the stand-in: the step-by-
-// step onboarding with the chat, a server made in Frankfurt, connected, paused and destroyed,
-// every step a tap on the window; the busy spinner while the backend starts the server.
+// The assistant's VPN tab through its real views offscreen against the stand-in, wired as the
+// application wires it: the step-by-step onboarding with the real chat, a server made in
+// Frankfurt from the private-server screen's picker in the protection choice's sheet,
+// connected, paused and destroyed, every step a tap on the window; the busy spinner while the
+// backend starts the server.
 #include "server_fixture.h"
 
+#include "core/security/box_store.h"
 #include "core/security/stored_preferences.h"
+#include "screens/assistant/chat/avatar_chat_screen.h"
 #include "screens/assistant/home/avatar_zelvo_vpn_screen.h"
 #include "screens/assistant/server/protection_choice.h"
-#include "screens/main_page/placeholder_page.h"
+#include "screens/private_server/region_group_list_model.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "shell/assets.h"
 #include "shell/my_app.h"
 #include "shell/qml_setup.h"
@@ -19,7 +24,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +45,34 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// Every shown item of that name, in the order they are laid out (top to bottom, left to right).
+QList<QQuickItem *> allVisible(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        found << allVisible(child, name);
+    std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        const QPointF pa = a->mapToScene(QPointF()), pb = b->mapToScene(QPointF());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return found;
+}
+
+// The row of the picker's list that holds the region.
+int groupRowOf(const RegionGroupListModel &model, const QString &regionName)
+{
+    const int regionsRole = model.roleNames().key("regions", -1);
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (const QVariant &choice : model.data(model.index(row), regionsRole).toList())
+            if (choice.toMap().value(QStringLiteral("regionName")).toString() == regionName)
+                return row;
+    return -1;
+}
+
 class HomeJourneyTest : public ServerFixture {
 protected:
     void SetUp() override
@@ -46,10 +81,18 @@ protected:
         if (HasFatalFailure())
             return;
         AppState::currentTab = TabsEnum::vpn;
-        ScreenRoutes::avatarChat = [] {
-            return PlaceholderPage::makeRoute(QStringLiteral("chat"), QStringLiteral("AvatarChatScreen"), true);
+        // The application's wiring (main.cpp), which the tests do not link: the real chat, and
+        // the private-server screen in its selection mode as the sheet's picker.
+        ScreenRoutes::avatarChat = [] { return AvatarChatScreen::makeRoute(); };
+        RegionPicker::make = [](const QString &selectionTitle) {
+            return RegionPicker::Embedded{new ZelvoVPNScreen(true, selectionTitle, false),
+                                          viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"),
+                                                  QStringLiteral("ZelvoVPNScreenView"))};
         };
+        ASSERT_TRUE(zelvo::BoxStore::shared().open(boxFolder.path()));
         Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+        Utils::initTranslations();
+        Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
         Fonts::loadApplicationFonts();
         Shell::prepareEngine(engine);
         window.resize(400, 720);
@@ -72,8 +115,19 @@ protected:
     {
         root.reset();
         size_utils::reset();
-        ScreenRoutes::avatarChat = nullptr;
         ServerFixture::TearDown();
+        ScreenRoutes::avatarChat = nullptr;
+        RegionPicker::make = nullptr;
+        Utils::overrideSystemLocaleName(std::nullopt);
+        zelvo::BoxStore::shared().close();
+    }
+
+    // The item of that name under `within`, once it is shown.
+    QQuickItem *shown(const QString &name, QQuickItem *within = nullptr)
+    {
+        QQuickItem *item = nullptr;
+        waitUntil([&] { return (item = findVisible(within ? within : window.contentItem(), name)) != nullptr; });
+        return item;
     }
 
     // Waits for the control to be shown, then clicks it (at `fx` of its width).
@@ -82,6 +136,10 @@ protected:
         QQuickItem *item = nullptr;
         if (!waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
             return false;
+        return tap(item, fx);
+    }
+    bool tap(QQuickItem *item, double fx = 0.5)
+    {
         QTest::qWait(30);
         const QPointF point = item->mapToScene(QPointF(item->width() * fx, item->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, point.toPoint());
@@ -94,6 +152,7 @@ protected:
         window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name);
     }
 
+    QTemporaryDir boxFolder;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> root;
@@ -112,7 +171,22 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     EXPECT_FALSE(findVisible(window.contentItem(), QStringLiteral("protectMeButton")));
     ASSERT_TRUE(tap(QStringLiteral("chatButton")));
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 2; }));
-    Navigator::instance().pop();
+    auto *chat = qobject_cast<AvatarChatScreen *>(Navigator::instance().top()->screen());
+    ASSERT_TRUE(chat);
+    // The first chip the chat offers takes the chat step once its answer has been given.
+    QList<QQuickItem *> chips;
+    ASSERT_TRUE(waitUntil([&] { return !(chips = allVisible(window.contentItem(), QStringLiteral("suggestionChip"))).isEmpty(); }));
+    runFor(500);
+    chips = allVisible(window.contentItem(), QStringLiteral("suggestionChip"));
+    ASSERT_FALSE(chips.isEmpty());
+    const QString chipText = chips.first()->property("text").toString();
+    EXPECT_EQ(chipText, chat->suggestions().value(0));
+    ASSERT_TRUE(tap(chips.first()));
+    ASSERT_TRUE(waitUntil([&] { return Utils::getCurrentOnboardingState() == OnboardingState::chatCompleted; }));
+    runFor(3000);
+    grab(QStringLiteral("home-journey-chat.png"));
+    ASSERT_TRUE(tap(QStringLiteral("backButton")));
+    ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return home->onboardingComplete(); }));
 
     // A server in Frankfurt, for a presence abroad.
@@ -122,10 +196,27 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 3; }));
     auto *sheet = qobject_cast<ProtectionRegionSheet *>(Navigator::instance().top()->screen());
     ASSERT_TRUE(sheet);
-    auto *picker = qobject_cast<PlaceholderRegionPicker *>(sheet->picker());
-    ASSERT_TRUE(picker);
-    ASSERT_TRUE(waitUntil([&] { return picker->regionNames().contains(QStringLiteral("Germany - Frankfurt")); }));
-    const int frankfurt = picker->regionNames().indexOf(QStringLiteral("Germany - Frankfurt"));
+    auto *picker = qobject_cast<ZelvoVPNScreen *>(sheet->picker());
+    ASSERT_TRUE(picker && picker->selectionMode());
+    ASSERT_TRUE(waitUntil([&] { return picker->firstLoadDone() && picker->view() == ZelvoVPNScreen::View::Regions; }));
+    const int frankfurt = groupRowOf(*picker->groups(), QStringLiteral("europe-west3"));
+    ASSERT_GE(frankfurt, 0);
+    // The list as the sheet lays it out, the row scrolled into view.
+    QQuickItem *pickerArea = shown(QStringLiteral("regionPicker"));
+    ASSERT_TRUE(pickerArea);
+    QQuickItem *list = shown(QStringLiteral("regionList"), pickerArea);
+    ASSERT_TRUE(list);
+    // Without its app bar, the list takes the whole of the sheet's picker area.
+    EXPECT_GT(pickerArea->height(), 200);
+    EXPECT_NEAR(list->height(), pickerArea->height(), 1);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, frankfurt), Q_ARG(int, 4 /* Contain */));
+    runFor(500);
+    const QString frankfurtRow = QStringLiteral("region-standard-") + QString::number(frankfurt);
+    QQuickItem *row = shown(frankfurtRow, list);
+    ASSERT_TRUE(row);
+    const QRectF listArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    EXPECT_TRUE(listArea.contains(row->mapToScene(QPointF(row->width() / 2, row->height() / 2))));
+    grab(QStringLiteral("home-journey-region-sheet.png"));
     // While the backend takes its time, one spinner stands for every server button.
     backend.fault({{"cmd", "fault"}, {"kind", "delay"}, {"function", "startZelvoVPNServer"}, {"ms", 1500}});
     bool busySeen = false;
@@ -138,17 +229,20 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
             if (findVisible(window.contentItem(), QString::fromLatin1(name)))
                 shownWhileBusy << QString::fromLatin1(name);
     });
-    ASSERT_TRUE(tap(QStringLiteral("regionRow") + QString::number(frankfurt)));
+    ASSERT_TRUE(tap(frankfurtRow));
     ASSERT_TRUE(waitUntil([&] { return busySeen; }));
     EXPECT_EQ(shownWhileBusy, (QStringList{QStringLiteral("vpnBusy"), QStringLiteral("chatButton")}));
     ASSERT_TRUE(waitUntil([&] { return server->showTransition(); }));
     EXPECT_EQ(Navigator::instance().depth(), 1);
     EXPECT_EQ(requests("startZelvoVPNServer"), 1);
+    ASSERT_FALSE(Utils::getRecentVpnRegions().empty());
+    EXPECT_EQ(Utils::getRecentVpnRegions().front().at("regionName").get<std::string>(), "europe-west3");
     EXPECT_TRUE(findVisible(window.contentItem(), QStringLiteral("droneScene")));
 
     // Connected: the card with its bar.
     ASSERT_TRUE(waitUntil([&] { return server->showConnectedState() && !server->showTransition(); }));
-    runFor(3000);
+    // Long enough for the message to be typed out.
+    runFor(6000);
     EXPECT_TRUE(findVisible(window.contentItem(), QStringLiteral("statusCard")));
     grab(QStringLiteral("home-journey-connected.png"));
 
