@@ -31,6 +31,7 @@
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -103,16 +104,17 @@ CountryRegionModelPtr region(ZelvoVPNScreen *screen, const QString &name)
 }
 
 // Virtual time on by `ms`, timer by timer, each at its deadline, the stand-in's answers taken in
-// between (loopback replies take real time), the stand-in's clock along with it.
-void runFor(gallery::Stage &stage, qint64 ms)
+// between until `settled` (loopback replies take real time), the stand-in's clock along with it.
+void runFor(gallery::Stage &stage, qint64 ms, const std::function<bool()> &settled)
 {
     zelvo::test::VirtualScheduler &clock = stage.clock();
     const qint64 end = clock.elapsedMs() + ms;
-    const auto settle = [] {
+    const auto settle = [&] {
         QElapsedTimer real;
         real.start();
-        while (real.elapsed() < 40)
+        do
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while ((real.elapsed() < 10 || !settled()) && real.elapsed() < 5000);
     };
     settle();
     while (clock.hasPending() && clock.nextDeadlineMs() <= end) {
@@ -145,9 +147,18 @@ void progress(gallery::Stage &stage, qint64 seconds)
     if (!dialog)
         throw std::runtime_error("the start was not confirmed");
     dialog->confirm();
-    runFor(stage, seconds * 1000);
-    // The message's fade in done.
-    stage.advance(1200);
+    QPointer<ZelvoVPNScreen> watched(screen);
+    // Each tick's calls answered and the next tick armed.
+    runFor(stage, seconds * 1000, [&] { return !watched || !watched->starting() || watched->rotationPending(); });
+    // On to the next message's swap, then its fade in.
+    bool faded = false;
+    for (int step = 0; step < 120 && watched && !(faded && watched->messageOpacity() == 1.0); ++step) {
+        faded = faded || watched->messageOpacity() == 0.0;
+        runFor(stage, 100, [&] { return !watched || !watched->starting() || watched->rotationPending(); });
+    }
+    if (!watched || !watched->starting())
+        throw std::runtime_error("the start ended early");
+    stage.advance(1100);
 }
 
 // A server that is up and routes this device, as a finished start leaves it.
