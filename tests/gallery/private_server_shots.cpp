@@ -179,7 +179,8 @@ void running(gallery::Stage &stage)
     stage.advance(500);
 }
 
-// The first-connection video with its first subtitle on, paused there. The video plays in real
+// The first-connection video with its first subtitle on, paused there. Offscreen the window's
+// grab holds no video frame, so the shot shows the page's subtitle and controls over black. The video plays in real
 // time; the page's wait for it to open runs on the virtual clock, which stands still meanwhile.
 void helpVideo(gallery::Stage &stage)
 {
