@@ -24,53 +24,60 @@ AnimatedButton {
     Accessible.name: label
     gradientColors: [Qt.rgba(0.16, 0.42, 0.95, strength), Qt.rgba(0.05, 0.22, 0.62, strength)]
 
-    Item {
-        id: iconBox
-        x: 12
-        y: 12
-        width: tile.iconSize
-        height: tile.iconSize
-        CustomImageView {
-            anchors.fill: parent
-            visible: !tile.page.busy
-            svgPath: tile.icon.endsWith("svg") ? tile.icon : ""
-            imagePath: tile.icon.endsWith("svg") ? "" : tile.icon
-            imageWidth: tile.iconSize
-            imageHeight: tile.iconSize
-        }
-        ProgressSpinner {
-            anchors.centerIn: parent
-            visible: tile.page.busy
-            width: 16
-            height: 16
-            strokeWidth: 2
-        }
-    }
-    StandardText {
-        x: 12
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 10
-        width: parent.width - 16
-        elide: Text.ElideRight
-        font.pixelSize: 14 * 0.9
-        font.weight: Font.DemiBold
-        text: tile.label
-    }
-    Rectangle {
-        visible: tile.badge
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 8
-        width: 30
-        height: 18
-        radius: 9
-        color: Theme.amber
-        StandardText {
-            anchors.centerIn: parent
-            font.pixelSize: 10
-            font.weight: Font.Bold
-            color: "black"
-            text: "ON"
+    // The tile's own content, so it scales with the press and a disabled tile is not drawn grey.
+    childInsideContent: Component {
+        Item {
+            width: tile.buttonWidth
+            height: tile.buttonHeight
+            Item {
+                id: iconBox
+                x: 12
+                y: 12
+                width: tile.iconSize
+                height: tile.iconSize
+                CustomImageView {
+                    anchors.fill: parent
+                    visible: !tile.page.busy
+                    svgPath: tile.icon.endsWith("svg") ? tile.icon : ""
+                    imagePath: tile.icon.endsWith("svg") ? "" : tile.icon
+                    imageWidth: tile.iconSize
+                    imageHeight: tile.iconSize
+                }
+                ProgressSpinner {
+                    anchors.centerIn: parent
+                    visible: tile.page.busy
+                    width: 16
+                    height: 16
+                    strokeWidth: 2
+                }
+            }
+            StandardText {
+                x: 12
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 10
+                width: parent.width - 16
+                elide: Text.ElideRight
+                font.pixelSize: 14 * 0.9
+                font.weight: Font.DemiBold
+                text: tile.label
+            }
+            Rectangle {
+                visible: tile.badge
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 8
+                width: 30
+                height: 18
+                radius: 9
+                color: Theme.amber
+                StandardText {
+                    anchors.centerIn: parent
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                    color: "black"
+                    text: "ON"
+                }
+            }
         }
     }
 }

@@ -27,7 +27,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcNetworkPage)
 
 namespace {
 
-QString tr(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
+QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
 
 QString address(const Device &device) { return device.ipDevice.value_or(QString()); }
 
@@ -51,7 +51,7 @@ public:
     {
         LoadingIndicatorDialog &dialog = LoadingIndicatorDialog::_singleton();
         if (!dialog.showing() && isMounted(context)) {
-            dialog.show(context, tr(key));
+            dialog.show(context, localized(key));
             m_shown = dialog.showing();
         }
     }
@@ -79,7 +79,7 @@ ConfirmDialog *makeConfirm(const QString &title, const QString &message, const Q
                 onConfirm(**holder);
             return nothing();
         },
-        title, message, confirmLabel, tr("cancel"));
+        title, message, confirmLabel, localized("cancel"));
     *holder = dialog;
     return dialog;
 }
@@ -139,10 +139,10 @@ void ZelvomeshPage::tapAddDevice()
         return;
     QPointer<ZelvomeshPage> self(this);
     PageFormSheet::Options options;
-    options.title = tr("new_device");
-    options.description = tr("please_enter_the_code_displayed_on_the_zelvonetwork_app_on_the_new_device");
-    options.hint = tr("xxxx_xxxx_xxxx");
-    options.confirmLabel = tr("confirm");
+    options.title = localized("new_device");
+    options.description = localized("please_enter_the_code_displayed_on_the_zelvonetwork_app_on_the_new_device");
+    options.hint = localized("xxxx_xxxx_xxxx");
+    options.confirmLabel = localized("confirm");
     options.codeField = true;
     options.text = m_addCode;
     options.textEdited = [self](const QString &text) {
@@ -163,11 +163,11 @@ void ZelvomeshPage::tapNewHub()
         return;
     QPointer<ZelvomeshPage> self(this);
     PageFormSheet::Options options;
-    options.title = tr("create_quillon_hub");
-    options.description = tr("quillon_hub_description");
-    options.label = tr("enter_hub_name");
-    options.hint = tr("hub_name");
-    options.confirmLabel = tr("create_quillon_hub");
+    options.title = localized("create_quillon_hub");
+    options.description = localized("quillon_hub_description");
+    options.label = localized("enter_hub_name");
+    options.hint = localized("hub_name");
+    options.confirmLabel = localized("create_quillon_hub");
     options.info = [self] {
         if (self)
             Elements::showQuillonHubDescriptionDialog(self.data());
@@ -176,7 +176,7 @@ void ZelvomeshPage::tapNewHub()
         if (!self)
             return;
         if (text.isEmpty()) {
-            Elements::showError(self.data(), tr("whoops"), tr("hub_name_required"));
+            Elements::showError(self.data(), localized("whoops"), localized("hub_name_required"));
             return;
         }
         sheet.close();
@@ -247,7 +247,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("broadcast_as_exit_node_for_all")) {
             entry.icon = QStringLiteral("exit");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = tr("broadcast_as_exit_node_confirmation");
+                QString message = localized("broadcast_as_exit_node_confirmation");
                 message.replace(QStringLiteral("{deviceName}"), Utils::getUserSavedDeviceName(*d));
                 QPointer<ZelvomeshPage> page(&p);
                 p.confirmThen(QStringLiteral("broadcast_as_exit_node_for_all"), message, QStringLiteral("yes_broadcast"),
@@ -259,7 +259,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("stop_broadcasting_as_exit_node")) {
             entry.icon = QStringLiteral("exit");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = tr("stop_broadcasting_exit_node_confirmation");
+                QString message = localized("stop_broadcasting_exit_node_confirmation");
                 message.replace(QStringLiteral("{deviceName}"), Utils::getUserSavedDeviceName(*d));
                 QPointer<ZelvomeshPage> page(&p);
                 p.confirmThen(QStringLiteral("stop_broadcasting_as_exit_node"), message,
@@ -276,11 +276,11 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
                 QPointer<ZelvomeshPage> page(&p);
                 PageFormSheet::Options options;
-                options.title = tr("edit_device");
-                options.label = tr("enter_a_display_name_for_this_device");
+                options.title = localized("edit_device");
+                options.label = localized("enter_a_display_name_for_this_device");
                 options.text = Utils::getUserSavedDeviceName(*d);
-                options.confirmLabel = tr("confirm");
-                options.cancelLabel = tr("cancel");
+                options.confirmLabel = localized("confirm");
+                options.cancelLabel = localized("cancel");
                 options.confirm = [page, d](PageFormSheet &sheet, const QString &text) {
                     if (page)
                         page->renameDevice(d, text);
@@ -296,7 +296,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("remove_device") || key == QLatin1String("stop_and_remove_zelvo_vpn")) {
             entry.icon = QStringLiteral("delete");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = tr("remove_device_confirmation");
+                QString message = localized("remove_device_confirmation");
                 const qsizetype at = message.indexOf(QStringLiteral("{deviceName}"));
                 if (at >= 0)
                     message.replace(at, 12, Utils::getUserSavedDeviceName(*d));
@@ -413,7 +413,7 @@ QCoro::Task<> ZelvomeshPage::createHub(QString name)
     if (!self)
         co_return;
     if (!created) {
-        showMessage(tr("failed_to_create_hub"));
+        showMessage(localized("failed_to_create_hub"));
         setBusy(false);
         co_return;
     }
@@ -431,12 +431,12 @@ void ZelvomeshPage::deleteHub(const GroupModelPtr &hub)
     if (hub->devices && !hub->devices->isEmpty()) {
         if (!mounted())
             return;
-        auto *dialog = makeConfirm(tr("unable_to_delete_quillon_hub_title"), tr("quillon_hub_contains_devices"),
-                                   tr("got_it"), [](ConfirmDialog &dialog) { dialog.close(true); });
+        auto *dialog = makeConfirm(localized("unable_to_delete_quillon_hub_title"), localized("quillon_hub_contains_devices"),
+                                   localized("got_it"), [](ConfirmDialog &dialog) { dialog.close(true); });
         ConfirmDialog::show(this, dialog);
         return;
     }
-    QString message = tr("delete_quillon_hub_confirmation");
+    QString message = localized("delete_quillon_hub_confirmation");
     message.replace(QStringLiteral("{groupName}"), hub->groupName);
     QPointer<ZelvomeshPage> self(this);
     confirmThen(QStringLiteral("delete_quillon_hub"), message, QStringLiteral("yes_delete_it"), [self, hub] {
@@ -481,8 +481,8 @@ void ZelvomeshPage::copyAddress(const DevicePtr &device)
 {
     Utils::copyToClipboard(address(*device));
     if (mounted())
-        Elements::showSnackBar(this, tr("copied_to_clipboard"));
-    Elements::showSnackBar(this, tr("device_address_copied_to_clipboard"));
+        Elements::showSnackBar(this, localized("copied_to_clipboard"));
+    Elements::showSnackBar(this, localized("device_address_copied_to_clipboard"));
 }
 
 QCoro::Task<> ZelvomeshPage::removeDevice(DevicePtr device)
@@ -620,7 +620,7 @@ QCoro::Task<> ZelvomeshPage::exitNodeOfThisDevice(DevicePtr device)
         co_return;
     // Here the confirm starts the hard stop at once.
     QPointer<ZelvomeshPage> self(this);
-    auto *dialog = makeConfirm(tr("stop_exit_node_title"), tr("stop_exit_node_message"), tr("yes_stop_it"),
+    auto *dialog = makeConfirm(localized("stop_exit_node_title"), localized("stop_exit_node_message"), localized("yes_stop_it"),
                                [self](ConfirmDialog &dialog) {
                                    dialog.close(true);
                                    if (self)
