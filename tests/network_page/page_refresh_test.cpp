@@ -150,7 +150,10 @@ TEST_F(RefreshLoopTest, ThisDeviceRemovedByAnotherAdminLeadsToTheStartScreen)
     backend.control({{"op", "removeDevice"}, {"networkID", networkID.toStdString()}, {"deviceID", setup->deviceID.toStdString()}});
     advance(7000);
     ASSERT_TRUE(topScreen<OnboardingScreen>());
-    EXPECT_TRUE(topScreen<OnboardingScreen>()->wasRemovedFromNetwork());
+    // Opened after a removal: its notice is still to come, or was shown already.
+    EXPECT_TRUE(topScreen<OnboardingScreen>()->wasRemovedFromNetwork()
+                || snackBars.contains(Utils::getString(QStringLiteral("removed_from_zelvo_network"))))
+        << snackBars.join('|').toStdString();
     EXPECT_EQ(Navigator::instance().depth(), 1);
     EXPECT_EQ(pageTunnels.stopped, QStringList{networkID});
     EXPECT_FALSE(AppState::userCurrentNetwork); // it was the only network
