@@ -1,6 +1,7 @@
 // The network page's refresh loop and tunnel on the virtual clock against the stand-in.
 #include "network_page_fixture.h"
 
+#include "core/events/app_notification_center.h"
 #include "core/utils/folders.h"
 #include "screens/onboarding/onboarding_screen.h"
 
@@ -149,10 +150,30 @@ TEST_F(RefreshLoopTest, ThisDeviceRemovedByAnotherAdminLeadsToTheStartScreen)
     backend.control({{"op", "removeDevice"}, {"networkID", networkID.toStdString()}, {"deviceID", setup->deviceID.toStdString()}});
     advance(7000);
     ASSERT_TRUE(topScreen<OnboardingScreen>());
-    EXPECT_TRUE(topScreen<OnboardingScreen>()->wasRemovedFromNetwork());
+    // Opened after a removal: its notice is still to come, or was shown already.
+    EXPECT_TRUE(topScreen<OnboardingScreen>()->wasRemovedFromNetwork()
+                || snackBars.contains(Utils::getString(QStringLiteral("removed_from_zelvo_network"))))
+        << snackBars.join('|').toStdString();
     EXPECT_EQ(Navigator::instance().depth(), 1);
     EXPECT_EQ(pageTunnels.stopped, QStringList{networkID});
     EXPECT_FALSE(AppState::userCurrentNetwork); // it was the only network
+}
+
+TEST_F(RefreshLoopTest, ARemovalReportedTwiceMovesOnToTheNextNetworkOnce)
+{
+    const NetworkSetupResponsePtr other = makeNetwork(); // stored, and current for now
+    ASSERT_TRUE(other && other->networkID);
+    ASSERT_TRUE(Utils::saveCurrentNetworkWithNetworkSetupResponse(setup));
+    openPage();
+    ASSERT_TRUE(page);
+    for (int i = 0; i < 2; ++i)
+        AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::myDeviceWasRemovedFromNetwork));
+    advance(1000);
+    EXPECT_EQ(pageTunnels.stopped, QStringList{networkID});
+    ASSERT_TRUE(AppState::userCurrentNetwork);
+    EXPECT_EQ(AppState::currentNetworkID(), other->networkID);
+    EXPECT_TRUE(AppState::userNetworkMap->contains(*other->networkID));
+    EXPECT_TRUE(AppState::userID); // the account stays
 }
 
 TEST_F(RefreshLoopTest, APendingLinkIsTakenHalfASecondAfterTheStart)

@@ -320,6 +320,11 @@ QCoro::Task<bool> ZelvomeshPage::tryToConnectToVPN(WgConfigModelPtr config, int 
 
 QCoro::Task<> ZelvomeshPage::leaveForStartScreen()
 {
+    // Several listings under way can each report the removal: moving on to the next network a
+    // second time would drop that network too (or wipe everything when it was the last one).
+    if (m_leaving)
+        co_return;
+    m_leaving = true;
     QPointer<ZelvomeshPage> self(this);
     const std::optional<QString> networkID = AppState::currentNetworkID();
     co_await PageTunnels::instance().stopTunnel(networkID);

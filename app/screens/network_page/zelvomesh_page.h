@@ -163,6 +163,7 @@ private:
     bool m_exitNodeScreenOpen = false;
     bool m_hardStopping = false;
     bool m_usingExitNode = false;
+    bool m_leaving = false; // for the start screen, once
     QList<GroupModelPtr> m_hubs;
     std::optional<QString> m_nickname;
     QString m_addCode;

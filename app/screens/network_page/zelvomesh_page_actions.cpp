@@ -27,7 +27,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcNetworkPage)
 
 namespace {
 
-QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
+// Not `tr`: inside the page's members that name is QObject::tr, which shows the bare key.
+QString translated(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
 
 QString address(const Device &device) { return device.ipDevice.value_or(QString()); }
 
@@ -51,7 +52,7 @@ public:
     {
         LoadingIndicatorDialog &dialog = LoadingIndicatorDialog::_singleton();
         if (!dialog.showing() && isMounted(context)) {
-            dialog.show(context, localized(key));
+            dialog.show(context, translated(key));
             m_shown = dialog.showing();
         }
     }
@@ -79,10 +80,20 @@ ConfirmDialog *makeConfirm(const QString &title, const QString &message, const Q
                 onConfirm(**holder);
             return nothing();
         },
-        title, message, confirmLabel, localized("cancel"));
+        title, message, confirmLabel, translated("cancel"));
     *holder = dialog;
     return dialog;
 }
+
+// The right may have gone since the menu or sheet was opened: nothing is sent without it.
+bool refused(bool allowed, const char *action)
+{
+    if (!allowed)
+        qCInfo(lcNetworkPage) << action << "refused: no right in this network";
+    return !allowed;
+}
+
+bool canAddDevices() { return Utils::isNetworkAdmin() || AppState::userRole == ZelvomeshRole::hubAdmin; }
 
 bool anyTrue(const OrderedMap<bool> &map)
 {
@@ -135,14 +146,14 @@ void ZelvomeshPage::confirmThen(const QString &titleKey, const QString &message,
 
 void ZelvomeshPage::tapAddDevice()
 {
-    if (!mounted())
+    if (!mounted() || !showAddDeviceTile())
         return;
     QPointer<ZelvomeshPage> self(this);
     PageFormSheet::Options options;
-    options.title = localized("new_device");
-    options.description = localized("please_enter_the_code_displayed_on_the_zelvonetwork_app_on_the_new_device");
-    options.hint = localized("xxxx_xxxx_xxxx");
-    options.confirmLabel = localized("confirm");
+    options.title = translated("new_device");
+    options.description = translated("please_enter_the_code_displayed_on_the_zelvonetwork_app_on_the_new_device");
+    options.hint = translated("xxxx_xxxx_xxxx");
+    options.confirmLabel = translated("confirm");
     options.codeField = true;
     options.text = m_addCode;
     options.textEdited = [self](const QString &text) {
@@ -159,15 +170,15 @@ void ZelvomeshPage::tapAddDevice()
 
 void ZelvomeshPage::tapNewHub()
 {
-    if (!mounted())
+    if (!mounted() || !showNewHubTile())
         return;
     QPointer<ZelvomeshPage> self(this);
     PageFormSheet::Options options;
-    options.title = localized("create_quillon_hub");
-    options.description = localized("quillon_hub_description");
-    options.label = localized("enter_hub_name");
-    options.hint = localized("hub_name");
-    options.confirmLabel = localized("create_quillon_hub");
+    options.title = translated("create_quillon_hub");
+    options.description = translated("quillon_hub_description");
+    options.label = translated("enter_hub_name");
+    options.hint = translated("hub_name");
+    options.confirmLabel = translated("create_quillon_hub");
     options.info = [self] {
         if (self)
             Elements::showQuillonHubDescriptionDialog(self.data());
@@ -176,7 +187,7 @@ void ZelvomeshPage::tapNewHub()
         if (!self)
             return;
         if (text.isEmpty()) {
-            Elements::showError(self.data(), localized("whoops"), localized("hub_name_required"));
+            Elements::showError(self.data(), translated("whoops"), translated("hub_name_required"));
             return;
         }
         sheet.close();
@@ -247,7 +258,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("broadcast_as_exit_node_for_all")) {
             entry.icon = QStringLiteral("exit");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = localized("broadcast_as_exit_node_confirmation");
+                QString message = translated("broadcast_as_exit_node_confirmation");
                 message.replace(QStringLiteral("{deviceName}"), Utils::getUserSavedDeviceName(*d));
                 QPointer<ZelvomeshPage> page(&p);
                 p.confirmThen(QStringLiteral("broadcast_as_exit_node_for_all"), message, QStringLiteral("yes_broadcast"),
@@ -259,7 +270,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("stop_broadcasting_as_exit_node")) {
             entry.icon = QStringLiteral("exit");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = localized("stop_broadcasting_exit_node_confirmation");
+                QString message = translated("stop_broadcasting_exit_node_confirmation");
                 message.replace(QStringLiteral("{deviceName}"), Utils::getUserSavedDeviceName(*d));
                 QPointer<ZelvomeshPage> page(&p);
                 p.confirmThen(QStringLiteral("stop_broadcasting_as_exit_node"), message,
@@ -276,11 +287,11 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
                 QPointer<ZelvomeshPage> page(&p);
                 PageFormSheet::Options options;
-                options.title = localized("edit_device");
-                options.label = localized("enter_a_display_name_for_this_device");
+                options.title = translated("edit_device");
+                options.label = translated("enter_a_display_name_for_this_device");
                 options.text = Utils::getUserSavedDeviceName(*d);
-                options.confirmLabel = localized("confirm");
-                options.cancelLabel = localized("cancel");
+                options.confirmLabel = translated("confirm");
+                options.cancelLabel = translated("cancel");
                 options.confirm = [page, d](PageFormSheet &sheet, const QString &text) {
                     if (page)
                         page->renameDevice(d, text);
@@ -296,7 +307,7 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
         } else if (key == QLatin1String("remove_device") || key == QLatin1String("stop_and_remove_zelvo_vpn")) {
             entry.icon = QStringLiteral("delete");
             entry.action = guarded([](ZelvomeshPage &p, const DevicePtr &d) {
-                QString message = localized("remove_device_confirmation");
+                QString message = translated("remove_device_confirmation");
                 const qsizetype at = message.indexOf(QStringLiteral("{deviceName}"));
                 if (at >= 0)
                     message.replace(at, 12, Utils::getUserSavedDeviceName(*d));
@@ -361,6 +372,10 @@ void ZelvomeshPage::processCode(const QString &link, bool isUser)
 QCoro::Task<> ZelvomeshPage::addUserOrDevice(QString code, bool isDevice, QString nickname)
 {
     QPointer<ZelvomeshPage> self(this);
+    if (refused(canAddDevices(), "adding")) {
+        showMessage(QStringLiteral("Failed to add ") + (isDevice ? QStringLiteral("Device") : QStringLiteral("User")));
+        co_return;
+    }
     setBusy(true);
     const NetworkSetupResponsePtr setup = currentSetup();
     if (!AppState::currentNetworkID() || !setup) {
@@ -396,6 +411,10 @@ QCoro::Task<> ZelvomeshPage::addUserOrDevice(QString code, bool isDevice, QStrin
 QCoro::Task<> ZelvomeshPage::createHub(QString name)
 {
     QPointer<ZelvomeshPage> self(this);
+    if (refused(Utils::isNetworkAdmin(), "hub creation")) {
+        showMessage(translated("failed_to_create_hub"));
+        co_return;
+    }
     setBusy(true);
     const std::optional<QString> networkID = AppState::currentNetworkID();
     if (!networkID || !AppState::userID) {
@@ -413,7 +432,7 @@ QCoro::Task<> ZelvomeshPage::createHub(QString name)
     if (!self)
         co_return;
     if (!created) {
-        showMessage(localized("failed_to_create_hub"));
+        showMessage(translated("failed_to_create_hub"));
         setBusy(false);
         co_return;
     }
@@ -431,12 +450,12 @@ void ZelvomeshPage::deleteHub(const GroupModelPtr &hub)
     if (hub->devices && !hub->devices->isEmpty()) {
         if (!mounted())
             return;
-        auto *dialog = makeConfirm(localized("unable_to_delete_quillon_hub_title"), localized("quillon_hub_contains_devices"),
-                                   localized("got_it"), [](ConfirmDialog &dialog) { dialog.close(true); });
+        auto *dialog = makeConfirm(translated("unable_to_delete_quillon_hub_title"), translated("quillon_hub_contains_devices"),
+                                   translated("got_it"), [](ConfirmDialog &dialog) { dialog.close(true); });
         ConfirmDialog::show(this, dialog);
         return;
     }
-    QString message = localized("delete_quillon_hub_confirmation");
+    QString message = translated("delete_quillon_hub_confirmation");
     message.replace(QStringLiteral("{groupName}"), hub->groupName);
     QPointer<ZelvomeshPage> self(this);
     confirmThen(QStringLiteral("delete_quillon_hub"), message, QStringLiteral("yes_delete_it"), [self, hub] {
@@ -448,6 +467,10 @@ void ZelvomeshPage::deleteHub(const GroupModelPtr &hub)
 QCoro::Task<> ZelvomeshPage::removeHub(GroupModelPtr hub)
 {
     QPointer<ZelvomeshPage> self(this);
+    if (refused(Utils::isNetworkAdmin(), "hub removal")) {
+        showMessage(QStringLiteral("You do not have permission to delete this Quillon Hub"));
+        co_return;
+    }
     LoadingScope loading(this, "deleting_quillon_hub");
     bool removed = false;
     try {
@@ -481,8 +504,8 @@ void ZelvomeshPage::copyAddress(const DevicePtr &device)
 {
     Utils::copyToClipboard(address(*device));
     if (mounted())
-        Elements::showSnackBar(this, localized("copied_to_clipboard"));
-    Elements::showSnackBar(this, localized("device_address_copied_to_clipboard"));
+        Elements::showSnackBar(this, translated("copied_to_clipboard"));
+    Elements::showSnackBar(this, translated("device_address_copied_to_clipboard"));
 }
 
 QCoro::Task<> ZelvomeshPage::removeDevice(DevicePtr device)
@@ -492,6 +515,11 @@ QCoro::Task<> ZelvomeshPage::removeDevice(DevicePtr device)
     const NetworkSetupResponsePtr setup = currentSetup();
     if (!AppState::userCurrentNetwork || !setup)
         co_return;
+    if (refused(Utils::isNetworkAdmin(), "device removal")) {
+        showMessage(QStringLiteral("Failed to remove ") + name + QStringLiteral(" (") + address(*device)
+                    + QStringLiteral("), please try again."));
+        co_return;
+    }
     LoadingScope loading(this, "removing_device");
     try {
         const DevicePtr exitNode = co_await Utils::getDeviceThisDeviceIsUsingAsExitNode(device->deviceID);
@@ -531,8 +559,13 @@ QCoro::Task<> ZelvomeshPage::exitNodeCall(DevicePtr device, bool start)
     if (!AppState::userCurrentNetwork || !currentSetup())
         co_return;
     const QString who = Utils::getUserSavedDeviceName(*device) + QStringLiteral(" (") + address(*device) + QStringLiteral(")");
-    LoadingScope loading(this, start ? "broadcasting_exit_node" : "stopping_broadcast_as_exit_node");
     bool done = false;
+    if (refused(Utils::isNetworkAdmin(), "exit-node broadcast")) {
+        showMessage((start ? QStringLiteral("Failed to broadcast ") : QStringLiteral("Failed to stop broadcasting ")) + who
+                    + QStringLiteral(" as exit node, please try again."));
+        co_return;
+    }
+    LoadingScope loading(this, start ? "broadcasting_exit_node" : "stopping_broadcast_as_exit_node");
     try {
         done = start ? co_await ApiCaller::shared().broadcastExitNode(device->deviceID)
                      : co_await ApiCaller::shared().stopBroadcastExitNode(device->deviceID);
@@ -570,6 +603,11 @@ void ZelvomeshPage::openExitNodeScreen(const DevicePtr &device)
 QCoro::Task<> ZelvomeshPage::exitNodeOfDevice(DevicePtr device)
 {
     QPointer<ZelvomeshPage> self(this);
+    if (refused(Utils::isNetworkAdmin(), "exit node of another device")) {
+        if (Utils::isDeviceUsingExitNode(device->deviceID))
+            showMessage(QStringLiteral("Failed to stop using the exit node, please try again."));
+        co_return;
+    }
     if (Utils::isDeviceUsingExitNode(device->deviceID)) {
         const DevicePtr exitNode = co_await Utils::getDeviceThisDeviceIsUsingAsExitNode(device->deviceID);
         if (!self)
@@ -620,7 +658,7 @@ QCoro::Task<> ZelvomeshPage::exitNodeOfThisDevice(DevicePtr device)
         co_return;
     // Here the confirm starts the hard stop at once.
     QPointer<ZelvomeshPage> self(this);
-    auto *dialog = makeConfirm(localized("stop_exit_node_title"), localized("stop_exit_node_message"), localized("yes_stop_it"),
+    auto *dialog = makeConfirm(translated("stop_exit_node_title"), translated("stop_exit_node_message"), translated("yes_stop_it"),
                                [self](ConfirmDialog &dialog) {
                                    dialog.close(true);
                                    if (self)
@@ -676,6 +714,10 @@ QCoro::Task<> ZelvomeshPage::editDevice(DevicePtr device, OrderedMap<bool> hubMa
     QPointer<ZelvomeshPage> self(this);
     if (!anyTrue(hubMap) && !networkAdmin) {
         Elements::showError(this, QStringLiteral("Whoops"), QStringLiteral("Device must belong to at least one Quillon Hub"));
+        co_return;
+    }
+    if (refused(Utils::isNetworkAdmin(), "device update")) {
+        showMessage(QStringLiteral("Failed to update device, please try again."));
         co_return;
     }
     LoadingScope loading(this, "updating_device");
