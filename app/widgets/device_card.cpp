@@ -80,6 +80,12 @@ QUrl countryFlagUrl(const QString &isoCode)
         const QString name = QStringLiteral("assets/images/flags/") + code + QStringLiteral(".svg");
         if (QFileInfo::exists(Assets::path(name)))
             return Assets::url(name);
+#ifdef ZELVO_PACKAGED_SQUARE_FLAGS_DIR
+        // Run from the source tree (tests, the gallery), the packaged set itself.
+        const QString packaged = QStringLiteral(ZELVO_PACKAGED_SQUARE_FLAGS_DIR "/") + code + QStringLiteral(".svg");
+        if (QFileInfo::exists(packaged))
+            return QUrl::fromLocalFile(packaged);
+#endif
     }
     return Assets::url(QStringLiteral("assets/images/flag_unknown.svg"));
 }

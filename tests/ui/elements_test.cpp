@@ -344,7 +344,8 @@ TEST_F(ElementsTest, DeviceCardShowsWhatTheDeviceIsAndDoes)
     EXPECT_EQ(card.subtitle, "Exit IP : 203.0.113.7");
     EXPECT_EQ(card.icon, DeviceCard::vpnLock);
     EXPECT_EQ(card.trailing, DeviceCard::flagTrailing);
-    EXPECT_FALSE(card.flag.isEmpty());
+    // The region's own flag, not the unknown one.
+    EXPECT_TRUE(card.flag.toString().endsWith(QStringLiteral("/de.svg"))) << card.flag.toString().toStdString();
 
     server.vmRegion = "nowhere";
     server.nickname = "My server";
