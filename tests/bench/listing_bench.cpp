@@ -136,9 +136,12 @@ Json openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
     const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
     return opener.open(*envelope).map;
 }
+double g_applyMs = 0;
 void applyAndShow(zelvo::GroupListing listing)
 {
+    const double t = threadCpuMs();
     zelvo::applyGroupListing(std::move(listing));
+    g_applyMs = threadCpuMs() - t;
     ObservedState::instance().refresh();
 }
 
@@ -234,16 +237,18 @@ int main(int argc, char **argv)
         t = threadCpuMs();
         applyAndShow(std::move(listing));
         const double firstShowMs = threadCpuMs() - t;
+        const double firstApplyMs = g_applyMs;
         listing = zelvo::readGroupListing(parseBody(QByteArray::fromStdString(mapText)), QStringLiteral("this-device"));
         t = threadCpuMs();
         applyAndShow(std::move(listing));
         const double sameShowMs = threadCpuMs() - t;
+        const double sameApplyMs = g_applyMs;
 
         std::printf("\nround %d  floor: simdjson %.2f ms on the listing JSON, %.2f ms on the reply body\n", round + 1,
                     floorMap, floorBody);
         std::printf("  steps (thread CPU): parse body %.1f, open envelope %.1f, read records %.1f, free JSON %.1f,"
-                    " apply+models first %.1f, apply+models unchanged %.1f ms\n",
-                    parseMs, openMs, readMs, freeMs, firstShowMs, sameShowMs);
+                    " apply+models first %.1f (apply %.1f), apply+models unchanged %.1f (apply %.1f) ms\n",
+                    parseMs, openMs, readMs, freeMs, firstShowMs, firstApplyMs, sameShowMs, sameApplyMs);
         const double total = parseMs + openMs + readMs + freeMs + firstShowMs;
         std::printf("  whole refresh on one thread: %.1f ms CPU = %.1fx the listing floor, %.1fx the body floor\n",
                     total, total / floorMap, total / floorBody);

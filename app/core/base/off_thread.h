@@ -3,6 +3,7 @@
 // over (reading a large reply), awaited as a future. The function must touch no shared state;
 // its result comes back on the awaiting thread.
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
@@ -39,6 +40,17 @@ QCoro::Task<std::invoke_result_t<F>> offThread(F work)
         std::rethrow_exception(slot->error);
     R result = std::move(*slot->value);
     co_return result;
+}
+
+// Lets the last references to large shared values go on a worker, so that freeing thousands of
+// records does not hold the event loop's thread. Values still referenced elsewhere are freed
+// wherever their last reference goes.
+template <typename... T>
+void releaseOffThread(std::shared_ptr<T>... values)
+{
+    if ((... && !values))
+        return;
+    QThreadPool::globalInstance()->start([... held = std::move(values)]() mutable { (held.reset(), ...); });
 }
 
 } // namespace zelvo

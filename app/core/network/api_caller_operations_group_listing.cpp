@@ -1,9 +1,12 @@
 #include "core/network/api_caller_operations_group_listing.h"
 
+#include "core/base/off_thread.h"
 #include "core/state/user_role.h"
 #include "core/events/app_notifier.h"
 
 #include <QSet>
+
+#include <utility>
 
 namespace zelvo {
 
@@ -79,9 +82,12 @@ std::shared_ptr<GroupList> applyGroupListing(GroupListing listing)
     if (listing.error)
         std::rethrow_exception(listing.error);
 
-    AppState::allGroups = listing.hubs;
+    // The old listing may hold thousands of records: they are freed on a worker.
+    auto oldHubs = std::exchange(AppState::allGroups, listing.hubs);
+    DeviceListPtr oldDevices;
     if (listing.devices)
-        AppState::userDevices = listing.devices;
+        oldDevices = std::exchange(AppState::userDevices, listing.devices);
+    zelvo::releaseOffThread(std::move(oldHubs), std::move(oldDevices));
     if (listing.networkDataError)
         std::rethrow_exception(listing.networkDataError);
     if (listing.networkData)
