@@ -9,6 +9,8 @@
 #include "core/base/off_thread.h"
 #include "core/crypto/crypto.h"
 #include "core/crypto/crypto_envelope.h"
+#include "core/crypto/crypto_utils.h"
+#include "core/crypto/encoding.h"
 #include "core/network/api_caller_operations_group_listing.h"
 #include "core/security/crypto_device.h"
 #include "core/state/app_state.h"
@@ -198,6 +200,37 @@ QCoro::Task<> asyncRefresh(QByteArray body, Utils::ReplyOpener opener, double *m
     *mainCpu = threadCpuMs() - t;
 }
 
+// Where opening the envelope spends its time, step by step as the envelope is opened.
+void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
+{
+    double t = threadCpuMs();
+    const auto lap = [&t] {
+        const double now = threadCpuMs();
+        const double ms = now - t;
+        t = now;
+        return ms;
+    };
+    const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
+    const double toText = lap();
+    const auto key = zelvo::envelope::requestKey(opener.ownPrivateKey, opener.serverX25519PublicKey);
+    const auto password = Utils::aesDecryptText(envelope->password, *key);
+    const auto text = Utils::aesDecryptText(envelope->payload, *password);
+    const double decrypt = lap();
+    const std::string signedText = text->toStdString();
+    Json signedObject = zelvo::json::parse(signedText);
+    const double parseSigned = lap();
+    const QString data = QString::fromStdString(signedObject["data"].get<std::string>());
+    const bool same = QString::fromStdString(signedObject["dataHash"].get<std::string>()) == Utils::hashText(data);
+    const double hash = lap();
+    const auto mapText = Utils::base64DecodeString(data);
+    const double decode = lap();
+    const Json map = zelvo::json::parse(mapText->toStdString());
+    const double parseMap = lap();
+    std::printf("  open envelope, by step: texts %.1f, decrypt %.1f, parse signed object %.1f, hash %.1f%s, "
+                "base64 %.1f, parse listing %.1f ms\n",
+                toText, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,6 +258,7 @@ int main(int argc, char **argv)
         t = threadCpuMs();
         Json opened = openEnvelope(parsedBody, opener);
         const double openMs = threadCpuMs() - t;
+        openBreakdown(parsedBody, opener);
         t = threadCpuMs();
         zelvo::GroupListing listing = zelvo::readGroupListing(opened, QStringLiteral("this-device"));
         const double readMs = threadCpuMs() - t;
