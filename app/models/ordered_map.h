@@ -1,7 +1,9 @@
 #pragma once
 // A map from text keys that keeps insertion order, as the records keep the order of the JSON
-// object they were read from.
+// object they were read from. Past a few entries a hash of the keys finds them, so a map of
+// thousands of devices is read in linear time.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +32,11 @@ public:
 
     qsizetype size() const { return qsizetype(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_index.clear();
+    }
 
     bool contains(const QString &key) const { return find(key) != nullptr; }
 
@@ -57,14 +63,14 @@ public:
         if (V *v = find(key))
             *v = std::move(value);
         else
-            m_entries.emplace_back(key, std::move(value));
+            append(key, std::move(value));
     }
 
     V &operator[](const QString &key)
     {
         if (V *v = find(key))
             return *v;
-        m_entries.emplace_back(key, V());
+        append(key, V());
         return m_entries.back().second;
     }
 
@@ -74,6 +80,7 @@ public:
         if (it == m_entries.end())
             return false;
         m_entries.erase(it);
+        reindex();
         return true;
     }
 
@@ -89,11 +96,38 @@ public:
     bool operator==(const OrderedMap &other) const { return m_entries == other.m_entries; }
 
 private:
+    // Below this many entries a scan is cheaper than hashing.
+    static constexpr std::size_t kIndexedFrom = 16;
+
     iterator position(const QString &key)
     {
+        if (m_entries.size() >= kIndexedFrom) {
+            const auto found = m_index.constFind(key);
+            return found == m_index.cend() ? m_entries.end() : m_entries.begin() + *found;
+        }
         return std::find_if(m_entries.begin(), m_entries.end(),
                             [&](const Entry &e) { return e.first == key; });
     }
 
+    void append(const QString &key, V value)
+    {
+        m_entries.emplace_back(key, std::move(value));
+        if (m_entries.size() > kIndexedFrom)
+            m_index.insert(key, m_entries.size() - 1);
+        else if (m_entries.size() == kIndexedFrom)
+            reindex();
+    }
+
+    void reindex()
+    {
+        m_index.clear();
+        if (m_entries.size() < kIndexedFrom)
+            return;
+        m_index.reserve(qsizetype(m_entries.size()));
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            m_index.insert(m_entries[i].first, i);
+    }
+
     std::vector<Entry> m_entries;
+    QHash<QString, std::size_t> m_index; // key -> place, once there are kIndexedFrom entries
 };

@@ -60,3 +60,40 @@ TEST(OrderedMapOrder, ReplacingKeepsThePlaceAndErasingCloses)
     EXPECT_TRUE(map.value("a"));
     EXPECT_FALSE(map.contains("b"));
 }
+
+// Past a few entries keys are found by hash: the same order and answers across that size,
+// through replacing, erasing (places shift) and copying.
+TEST(OrderedMapOrder, ALargeMapKeepsOrderAndFindsEveryKey)
+{
+    OrderedMap<int> map;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString key = QStringLiteral("k%1").arg((i * 37) % 300);
+        map.insert(key, i);
+        expected << key;
+    }
+    map.insert(QStringLiteral("k0"), -1); // replaced in place
+    map[QStringLiteral("new")] = 7;
+    expected << QStringLiteral("new");
+    for (const QString gone : {QStringLiteral("k37"), QStringLiteral("k0"), QStringLiteral("new")}) {
+        EXPECT_TRUE(map.erase(gone));
+        expected.removeOne(gone);
+    }
+    while (map.size() > 10) { // back below the hashed size, from the front
+        const QString first = map.keys().first();
+        map.erase(first);
+        expected.removeFirst();
+    }
+    EXPECT_EQ(map.keys(), expected);
+    const OrderedMap<int> copy = map;
+    for (const QString &key : expected) {
+        ASSERT_TRUE(copy.find(key)) << key.toStdString();
+        EXPECT_EQ(*copy.find(key), *map.find(key));
+    }
+    for (int i = 0; i < 40; ++i)
+        map.insert(QStringLiteral("again%1").arg(i), i);
+    EXPECT_EQ(*map.find(QStringLiteral("again39")), 39);
+    EXPECT_EQ(*map.find(expected.last()), *copy.find(expected.last()));
+    EXPECT_FALSE(map.contains(QStringLiteral("k37")));
+    EXPECT_EQ(map.size(), qsizetype(expected.size()) + 40);
+}

@@ -8,6 +8,8 @@
 #include "core/events/app_notification_center.h"
 #include "core/crypto/crypto_utils.h"
 
+#include <QSet>
+
 using namespace zelvo::test;
 
 namespace {
@@ -32,6 +34,46 @@ TEST_F(NetworkOperations, CreatingSendsTheFixedNameAndThisDevicesKeys)
     EXPECT_EQ(setup->ownerID, AppState::userID);
     ASSERT_TRUE(setup->zelvoCertificate());
     EXPECT_EQ(setup->zelvoCertificate()->role, ZelvomeshRole::owner);
+}
+
+// A listing this large is read off the event loop's thread (the reply, its envelope and the
+// records) and must come out the same as a small one read in place.
+TEST_F(NetworkOperations, ALargeListingReadOffTheThreadKeepsEveryHubAndDeviceInOrder)
+{
+    joinNewNetwork();
+    model("populate", {{"networkID", networkID().toStdString()}, {"devices", 400}, {"hubs", 4}});
+    const auto hubs = runTask(api().listGroups());
+    ASSERT_TRUE(hubs);
+    ASSERT_TRUE(AppState::userDevices);
+    EXPECT_EQ(AppState::userDevices->devices.size(), 401);
+    EXPECT_EQ(hubs.get(), AppState::allGroups.get());
+    QSet<QString> ids;
+    qsizetype listed = 0;
+    for (const auto &hub : *hubs) {
+        ASSERT_TRUE(hub->devices);
+        for (const auto &[id, device] : *hub->devices) {
+            ASSERT_TRUE(device);
+            EXPECT_EQ(id, device->deviceID);
+            ids.insert(id);
+            ++listed;
+        }
+    }
+    EXPECT_EQ(ids.size(), 401);
+    // The device list takes each device once, in the order the hubs list them.
+    QStringList firstSeen;
+    QSet<QString> seen;
+    for (const auto &hub : *hubs)
+        for (const auto &[id, _] : *hub->devices)
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                firstSeen << id;
+            }
+    QStringList inList;
+    for (const auto &device : AppState::userDevices->devices)
+        inList << device->deviceID;
+    EXPECT_EQ(inList, firstSeen);
+    EXPECT_GE(listed, 401);
+    EXPECT_EQ(AppState::userRole, ZelvomeshRole::owner);
 }
 
 TEST_F(NetworkOperations, ListingReadsHubsDevicesNetworkDataAndRole)

@@ -1,5 +1,6 @@
 #include "core/network/api_caller.h"
 
+#include "core/base/off_thread.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/reachability/reachability.h"
@@ -123,6 +124,26 @@ Json member(const Json &object, const char *key)
     return it == object.end() ? Json(nullptr) : *it;
 }
 
+// A reply this large is read off the event loop's thread: a listing of thousands of devices
+// would otherwise hold it for many frames. Small ones stay where they are.
+constexpr qsizetype kReadOffThreadFrom = 256 * 1024;
+
+Json parseBody(const QByteArray &body)
+{
+    return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
+}
+
+zelvo::envelope::OpenResult openReply(const Json &data, const Utils::ReplyOpener &opener)
+{
+    try {
+        const EncryptedObjectPtr envelope = EncryptedObject::fromJson(data);
+        return opener.open(*envelope);
+    } catch (const std::exception &e) {
+        return zelvo::envelope::OpenResult::failure(QStringLiteral("the reply cannot be read: ")
+                                                    + QString::fromUtf8(e.what()));
+    }
+}
+
 } // namespace
 
 ApiCaller &ApiCaller::shared()
@@ -202,7 +223,12 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     response.body = data;
     if (response.status == 403)
         qCWarning(lcApi) << "SignInAgainException";
-    response.json = zelvo::json::parse(data.toStdString());
+    if (data.size() >= kReadOffThreadFrom) {
+        auto parse = [data] { return parseBody(data); };
+        response.json = co_await zelvo::offThread(std::move(parse));
+    } else {
+        response.json = parseBody(data);
+    }
     if (response.json.is_discarded()) {
         qCWarning(lcApi) << "reply from" << url << "is not JSON, status" << response.status;
         co_return std::nullopt;
@@ -245,8 +271,9 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
         markFailed(index);
         co_return std::nullopt;
     }
-    const Json data = member(response->json, "data");
+    Json data = member(response->json, "data");
     const Json error = member(response->json, "error");
+    const bool large = response->body.size() >= kReadOffThreadFrom;
 
     // The account is gone on the server: a new one, announced by a handshake, and the call once
     // more under it. Once per call, so that a reply that keeps saying so cannot cycle accounts.
@@ -269,21 +296,25 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
             qCDebug(lcApi) << functionName << "answered without data:" << QString::fromStdString(error.dump());
         co_return std::nullopt;
     }
-    try {
-        const EncryptedObjectPtr envelope = EncryptedObject::fromJson(data);
-        const zelvo::envelope::OpenResult opened = Utils::decryptEncryptedObjectToMap(*envelope);
-        if (opened.opened()) {
-            g_lastUsedEndpoint = endpoint;
-            AppState::lastFailedProxyIndex = -1;
-            co_return opened.map;
-        }
-        qCWarning(lcApi) << functionName << "reply did not open:" << opened.reason;
-        if (opened.failed())
-            markFailed(index);
-    } catch (const std::exception &e) {
-        qCWarning(lcApi) << functionName << "reply cannot be read:" << e.what();
-        markFailed(index);
+    const Utils::ReplyOpener opener = Utils::replyOpener();
+    zelvo::envelope::OpenResult opened;
+    if (large) {
+        auto open = [data = std::move(data), opener]() mutable {
+            const Json envelope = std::move(data); // freed on the worker
+            return openReply(envelope, opener);
+        };
+        opened = co_await zelvo::offThread(std::move(open));
+    } else {
+        opened = openReply(data, opener);
     }
+    if (opened.opened()) {
+        g_lastUsedEndpoint = endpoint;
+        AppState::lastFailedProxyIndex = -1;
+        co_return std::move(opened.map);
+    }
+    qCWarning(lcApi) << functionName << "reply did not open:" << opened.reason;
+    if (opened.failed())
+        markFailed(index);
     co_return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // Backend operations on the network: its hubs and devices, and its creation.
 #include "core/network/api_caller.h"
 
+#include "core/base/off_thread.h"
 #include "core/state/app_state.h"
 #include "core/network/setup_request.h"
 #include "core/network/api_caller_operations_support.h"
@@ -8,6 +9,24 @@
 #include "models/json_fields.h"
 
 using namespace zelvo::operations;
+
+namespace {
+
+// Thousands of devices are read off the event loop's thread; a few stay where they are.
+bool isLargeListing(const Json &reply)
+{
+    constexpr std::size_t kDevicesOffThread = 200;
+    const auto groups = reply.find("groups");
+    if (groups == reply.end() || !groups->is_object())
+        return false;
+    std::size_t devices = 0;
+    for (const auto &hub : *groups)
+        if (const auto listed = hub.find("devices"); hub.is_object() && listed != hub.end())
+            devices += listed->size();
+    return devices >= kDevicesOffThread;
+}
+
+} // namespace
 
 QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
 {
@@ -17,11 +36,21 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
         co_return std::shared_ptr<GroupList>();
     Json request = Json{{"networkID", zelvo::json::write(*networkID)},
                         {"deviceID", zelvo::json::write(*deviceID)}};
-    const std::optional<Json> reply = co_await callRemote("listNetworkGroups", std::move(request));
+    std::optional<Json> reply = co_await callRemote("listNetworkGroups", std::move(request));
     if (!reply)
         co_return std::shared_ptr<GroupList>();
+    zelvo::GroupListing listing;
+    if (isLargeListing(*reply)) {
+        auto read = [reply = std::move(*reply), id = *deviceID]() mutable {
+            const Json listed = std::move(reply); // freed on the worker
+            return zelvo::readGroupListing(listed, id);
+        };
+        listing = co_await zelvo::offThread(std::move(read));
+    } else {
+        listing = zelvo::readGroupListing(*reply, *deviceID);
+    }
     try {
-        co_return zelvo::applyGroupListing(*reply, *deviceID);
+        co_return zelvo::applyGroupListing(std::move(listing));
     } catch (const std::exception &e) {
         qCDebug(lcOperations) << "listNetworkGroups: unreadable reply:" << e.what();
         co_return std::shared_ptr<GroupList>();

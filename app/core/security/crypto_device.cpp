@@ -121,21 +121,39 @@ EncryptedObjectPtr createEncryptedObjectFromMap(const Json &map)
 
 EncryptedObjectPtr encryptMapUsingTheServerKeyObject(const Json &map) { return createEncryptedObjectFromMap(map); }
 
-zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)
+ReplyOpener replyOpener()
 {
+    ReplyOpener opener;
     CurveKeyModelPtr keys;
     try {
         keys = getUserCurveKeys();
     } catch (const std::exception &e) {
-        return zelvo::envelope::OpenResult::failure(QStringLiteral("the device key pair cannot be read: ")
-                                                    + QString::fromUtf8(e.what()));
+        opener.problem = zelvo::envelope::OpenResult::failure(QStringLiteral("the device key pair cannot be read: ")
+                                                              + QString::fromUtf8(e.what()));
+        return opener;
     }
-    if (!keys)
-        return zelvo::envelope::OpenResult::none(QStringLiteral("the device has no key pair"));
+    if (!keys) {
+        opener.problem = zelvo::envelope::OpenResult::none(QStringLiteral("the device has no key pair"));
+        return opener;
+    }
     const auto &s = zelvo::settings();
-    return zelvo::envelope::open(envelope.password, envelope.payload, zelvo::crypto::keyFromBase64(keys->privateKey),
-                                 zelvo::crypto::keyFromBase64(s.serverX25519PublicKey),
-                                 zelvo::crypto::keyFromBase64(s.serverEd25519PublicKey));
+    opener.ownPrivateKey = zelvo::crypto::keyFromBase64(keys->privateKey);
+    opener.serverX25519PublicKey = zelvo::crypto::keyFromBase64(s.serverX25519PublicKey);
+    opener.serverEd25519PublicKey = zelvo::crypto::keyFromBase64(s.serverEd25519PublicKey);
+    return opener;
+}
+
+zelvo::envelope::OpenResult ReplyOpener::open(const EncryptedObject &envelope) const
+{
+    if (problem)
+        return *problem;
+    return zelvo::envelope::open(envelope.password, envelope.payload, ownPrivateKey, serverX25519PublicKey,
+                                 serverEd25519PublicKey);
+}
+
+zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)
+{
+    return replyOpener().open(envelope);
 }
 
 QString getDeviceAESPassword()

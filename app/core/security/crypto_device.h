@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace zelvo {
 
 // The key pair of a 32-byte seed: the clamped seed as X25519 private key, its X25519 public
@@ -43,6 +45,18 @@ EncryptedObjectPtr encryptMapUsingTheServerKeyObject(const Json &map);
 // Opens and verifies a reply from the server. A device without a key pair gives none; a
 // damaged stored key pair fails.
 zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope);
+
+// The keys that open the server's replies, read once on the calling thread, so that opening
+// itself (pure CPU) may run anywhere. `problem` holds why they cannot be used.
+struct ReplyOpener {
+    QByteArray ownPrivateKey;
+    QByteArray serverX25519PublicKey;
+    QByteArray serverEd25519PublicKey;
+    std::optional<zelvo::envelope::OpenResult> problem;
+
+    zelvo::envelope::OpenResult open(const EncryptedObject &envelope) const;
+};
+ReplyOpener replyOpener();
 
 // The device AES password: cached, else stored in "aesUserPassword", else made, stored and
 // (only when the write succeeded) cached.

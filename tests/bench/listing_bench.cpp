@@ -1,0 +1,310 @@
+// A refresh of the network page with 5,000 devices in 50 hubs, from the reply's bytes to the
+// updated list models, against simdjson parsing the same bytes. Run by hand (not part of the
+// test suite):  build/tests/bench/listing_bench [rounds]
+//
+// The reply is made here as the backend makes it: the listing map sealed into an envelope and
+// wrapped in {"data": ...}. Each step is timed on its own in thread CPU; then the whole refresh
+// runs as the application runs it (the reading awaited off the event loop's thread) while a 1 ms
+// timer measures the longest stretch the event loop's thread was held.
+#include "core/base/off_thread.h"
+#include "core/crypto/crypto.h"
+#include "core/crypto/crypto_envelope.h"
+#include "core/crypto/crypto_utils.h"
+#include "core/crypto/encoding.h"
+#include "core/network/api_caller_operations_group_listing.h"
+#include "core/security/crypto_device.h"
+#include "core/state/app_state.h"
+#include "models/encrypted_object.h"
+#include "observable/observed_state.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kDevices = 5000;
+constexpr int kHubs = 50;
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double processCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+QString hex(int n, int width) { return QString::number(n, 16).rightJustified(width, QLatin1Char('0')); }
+
+std::string key44(int n, char salt)
+{
+    std::string k = QByteArray::number(n * 7919 + salt).toBase64().toStdString();
+    k.resize(43, 'A');
+    return k + "=";
+}
+
+Json deviceJson(int n, int hub)
+{
+    const std::string id = ("d" + hex(n, 7) + "-4b1e-9c3a-" + hex(n * 31, 12)).toStdString();
+    Json groups = Json::object();
+    groups["hub-00"] = true;
+    if (hub)
+        groups[QStringLiteral("hub-%1").arg(hub, 2, 10, QLatin1Char('0')).toStdString()] = true;
+    return Json{{"deviceID", id},
+                {"deviceInfo", {{"name", "Device " + std::to_string(n)}, {"model", n % 3 ? "Linux" : "android"}}},
+                {"nickname", key44(n, 'n') + key44(n, 'm')},
+                {"isUser", n % 10 == 0},
+                {"edPubKey", key44(n, 'e')},
+                {"wgPubKey", key44(n, 'w')},
+                {"ipDevice", "10.8." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 2)},
+                {"cert", {{"data", key44(n, 'c') + key44(n, 'd') + key44(n, 'f')},
+                          {"dataHash", key44(n, 'h')},
+                          {"signature", key44(n, 's') + key44(n, 't')}}},
+                {"broadcastedAsExitNode", n % 500 == 7},
+                {"isVPN", n % 700 == 3},
+                {"groupIDs", groups},
+                {"groupAdminIDs", Json::object()},
+                {"isNetworkAdmin", n == 0}};
+}
+
+// Hub 0 holds every device; each of the others about a hundred of them.
+Json listingMap(int salt)
+{
+    Json groups = Json::object();
+    for (int h = 0; h < kHubs; ++h) {
+        const std::string hubID = QStringLiteral("hub-%1").arg(h, 2, 10, QLatin1Char('0')).toStdString();
+        Json devices = Json::object();
+        for (int n = 0; n < kDevices; ++n) {
+            const int other = 1 + n % (kHubs - 1);
+            if (h == 0 || h == other) {
+                Json d = deviceJson(n, other);
+                if (salt && n % 97 == 0)
+                    d["ipDevice"] = "10.9.0." + std::to_string(salt);
+                const std::string id = d["deviceID"].get<std::string>();
+                devices[id] = std::move(d);
+            }
+        }
+        groups[hubID] = Json{{"groupID", hubID}, {"networkID", "net-1"}, {"groupName", "Hub " + std::to_string(h)},
+                             {"createdAt", 1700000000000}, {"updatedAt", 1700000000001},
+                             {"admins", {{"d0000000-4b1e-9c3a-000000000000", true}}},
+                             {"devices", std::move(devices)}};
+    }
+    return Json{{"groups", std::move(groups)}, {"isNetworkAdmin", true},
+                {"networkData", nullptr}, {"found", true}};
+}
+
+struct Keys {
+    QByteArray client = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
+    QByteArray server = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
+    QByteArray serverSeed = zelvo::crypto::randomBytes(32);
+    Utils::ReplyOpener opener() const
+    {
+        Utils::ReplyOpener o;
+        o.ownPrivateKey = client;
+        o.serverX25519PublicKey = zelvo::crypto::x25519PublicKey(server);
+        o.serverEd25519PublicKey = zelvo::crypto::ed25519PublicKey(serverSeed);
+        return o;
+    }
+};
+
+QByteArray replyBody(const Json &map, const Keys &keys)
+{
+    const auto sealed = zelvo::envelope::seal(map, keys.server, keys.serverSeed, zelvo::crypto::x25519PublicKey(keys.client));
+    return QByteArray::fromStdString(Json{{"data", *sealed}}.dump());
+}
+
+// The application's steps, one by one.
+Json parseBody(const QByteArray &body)
+{
+    return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
+}
+Json openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
+{
+    const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
+    return opener.open(*envelope).map;
+}
+double g_applyMs = 0;
+void applyAndShow(zelvo::GroupListing listing)
+{
+    const double t = threadCpuMs();
+    zelvo::applyGroupListing(std::move(listing));
+    g_applyMs = threadCpuMs() - t;
+    ObservedState::instance().refresh();
+}
+
+double simdjsonMs(simdjson::dom::parser &parser, const std::string &text)
+{
+    const simdjson::padded_string padded(text);
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const double t = threadCpuMs();
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc))
+            std::abort();
+        best = std::min(best, threadCpuMs() - t);
+    }
+    return best;
+}
+
+// The event loop's longest gap between 1 ms ticks while `task` runs.
+struct Probe {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer timer;
+    Probe()
+    {
+        timer.setInterval(1);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        timer.start();
+    }
+};
+
+QCoro::Task<> asyncRefresh(QByteArray body, Utils::ReplyOpener opener, double *mainCpu)
+{
+    auto parse = [body] { return parseBody(body); };
+    Json parsed = co_await zelvo::offThread(std::move(parse));
+    auto open = [parsed = std::move(parsed), opener]() mutable {
+        const Json owned = std::move(parsed);
+        return openEnvelope(owned, opener);
+    };
+    Json map = co_await zelvo::offThread(std::move(open));
+    auto read = [map = std::move(map)]() mutable {
+        const Json owned = std::move(map);
+        return zelvo::readGroupListing(owned, QStringLiteral("this-device"));
+    };
+    zelvo::GroupListing listing = co_await zelvo::offThread(std::move(read));
+    const double t = threadCpuMs();
+    applyAndShow(std::move(listing));
+    *mainCpu = threadCpuMs() - t;
+}
+
+// Where opening the envelope spends its time, step by step as the envelope is opened.
+void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
+{
+    double t = threadCpuMs();
+    const auto lap = [&t] {
+        const double now = threadCpuMs();
+        const double ms = now - t;
+        t = now;
+        return ms;
+    };
+    const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
+    const double toText = lap();
+    const auto key = zelvo::envelope::requestKey(opener.ownPrivateKey, opener.serverX25519PublicKey);
+    const auto password = Utils::aesDecryptText(envelope->password, *key);
+    const auto text = Utils::aesDecryptText(envelope->payload, *password);
+    const double decrypt = lap();
+    const std::string signedText = text->toStdString();
+    Json signedObject = zelvo::json::parse(signedText);
+    const double parseSigned = lap();
+    const QString data = QString::fromStdString(signedObject["data"].get<std::string>());
+    const bool same = QString::fromStdString(signedObject["dataHash"].get<std::string>()) == Utils::hashText(data);
+    const double hash = lap();
+    const auto mapText = Utils::base64DecodeString(data);
+    const double decode = lap();
+    const Json map = zelvo::json::parse(mapText->toStdString());
+    const double parseMap = lap();
+    std::printf("  open envelope, by step: texts %.1f, decrypt %.1f, parse signed object %.1f, hash %.1f%s, "
+                "base64 %.1f, parse listing %.1f ms\n",
+                toText, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const Keys keys;
+    const Utils::ReplyOpener opener = keys.opener();
+    const Json map = listingMap(0);
+    const std::string mapText = map.dump();
+    const QByteArray body = replyBody(map, keys);
+    const QByteArray changedBody = replyBody(listingMap(5), keys);
+    std::printf("listing: %d devices in %d hubs, %zu device records; listing JSON %.1f MB, reply body %.1f MB\n",
+                kDevices, kHubs, std::size_t(kDevices * 2 - kDevices / kHubs), double(mapText.size()) / 1e6,
+                double(body.size()) / 1e6);
+
+    simdjson::dom::parser parser;
+    for (int round = 0; round < rounds; ++round) {
+        const double floorMap = simdjsonMs(parser, mapText);
+        const double floorBody = simdjsonMs(parser, body.toStdString());
+
+        double t = threadCpuMs();
+        Json parsedBody = parseBody(body);
+        const double parseMs = threadCpuMs() - t;
+        t = threadCpuMs();
+        Json opened = openEnvelope(parsedBody, opener);
+        const double openMs = threadCpuMs() - t;
+        openBreakdown(parsedBody, opener);
+        t = threadCpuMs();
+        zelvo::GroupListing listing = zelvo::readGroupListing(opened, QStringLiteral("this-device"));
+        const double readMs = threadCpuMs() - t;
+        t = threadCpuMs();
+        { const Json gone = std::move(opened); const Json gone2 = std::move(parsedBody); }
+        const double freeMs = threadCpuMs() - t;
+        AppState::allGroups = nullptr;
+        AppState::userDevices = nullptr;
+        ObservedState::instance().refresh();
+        t = threadCpuMs();
+        applyAndShow(std::move(listing));
+        const double firstShowMs = threadCpuMs() - t;
+        const double firstApplyMs = g_applyMs;
+        listing = zelvo::readGroupListing(parseBody(QByteArray::fromStdString(mapText)), QStringLiteral("this-device"));
+        t = threadCpuMs();
+        applyAndShow(std::move(listing));
+        const double sameShowMs = threadCpuMs() - t;
+        const double sameApplyMs = g_applyMs;
+
+        std::printf("\nround %d  floor: simdjson %.2f ms on the listing JSON, %.2f ms on the reply body\n", round + 1,
+                    floorMap, floorBody);
+        std::printf("  steps (thread CPU): parse body %.1f, open envelope %.1f, read records %.1f, free JSON %.1f,"
+                    " apply+models first %.1f (apply %.1f), apply+models unchanged %.1f (apply %.1f) ms\n",
+                    parseMs, openMs, readMs, freeMs, firstShowMs, firstApplyMs, sameShowMs, sameApplyMs);
+        const double total = parseMs + openMs + readMs + freeMs + firstShowMs;
+        std::printf("  whole refresh on one thread: %.1f ms CPU = %.1fx the listing floor, %.1fx the body floor\n",
+                    total, total / floorMap, total / floorBody);
+
+        // As the application runs it: reading off the thread, a probe on the event loop.
+        for (const QByteArray *reply : {&changedBody, &body}) {
+            double mainCpu = 0;
+            Probe probe;
+            const double cpu0 = processCpuMs();
+            const double main0 = threadCpuMs();
+            bool done = false;
+            auto task = asyncRefresh(*reply, opener, &mainCpu);
+            task.then([&done] { done = true; });
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            probe.timer.stop();
+            const double all = processCpuMs() - cpu0;
+            std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms (frame 16.7);"
+                        " event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor\n",
+                        reply == &body ? "back to the first" : "97 devices changed", double(probe.longest) / 1e6,
+                        threadCpuMs() - main0, mainCpu, all, all / floorMap);
+        }
+    }
+    return 0;
+}
