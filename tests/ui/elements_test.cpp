@@ -367,6 +367,7 @@ TEST_F(ElementsTest, DeviceCardShowsWhatTheDeviceIsAndDoes)
     EXPECT_EQ(card.trailing, DeviceCard::exitCapable);
     EXPECT_TRUE(card.broadcasts);
 
-    EXPECT_EQ(countryFlagUrl("../../etc"), countryFlagUrl("zz"));
+    // Only two letters name a file.
+    EXPECT_EQ(countryFlagUrl("../../etc"), countryFlagUrl(QString()));
     AppState::userCurrentNetwork = nullptr;
 }
