@@ -1,6 +1,7 @@
 // The chat's view offscreen with its real state: a chip tapped, a question typed and sent with
 // Return or the send button; what the taps did is read from the state and the typed lines.
 #include "chat_fixture.h"
+#include "support/view_window.h"
 
 #include "shell/assets.h"
 #include "shell/qml_setup.h"
@@ -18,19 +19,7 @@
 
 namespace {
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-class ChatViewTest : public ChatFixture {
+class ChatViewTest : public ChatFixture, protected zelvo::test::ViewWindow {
 protected:
     void SetUp() override
     {
@@ -38,12 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         useStandInOverlay();
-        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
-        Fonts::loadApplicationFonts();
-        Shell::prepareEngine(engine);
-        window.resize(400, 720);
-        size_utils::reset();
-        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        prepareView();
         open();
         context = std::make_unique<QQmlContext>(engine.rootContext());
         context->setContextProperty(QStringLiteral("view"), viewUrl(QStringLiteral("Zelvomesh.Screens.AssistantChat"),
@@ -61,10 +45,7 @@ Item {
 }
 )",
                           QUrl());
-        root.reset(qobject_cast<QQuickItem *>(component.create(context.get())));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.show();
+        ASSERT_EQ(show(component, context.get()), QString());
         spin();
     }
     void TearDown() override
@@ -99,10 +80,7 @@ Item {
         return !screen->isProcessing();
     }
 
-    QQmlEngine engine;
     std::unique_ptr<QQmlContext> context;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
 };
 
 TEST_F(ChatViewTest, AChipTapIsAskedAndTheThinkingRowReplacesTheChips)

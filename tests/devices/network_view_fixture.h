@@ -3,6 +3,7 @@
 // taps by objectName, virtual time moving on while a step waits.
 
 #include "devices/network_fixture.h"
+#include "support/view_window.h"
 
 #include "screens/main_page/placeholder_page.h"
 #include "screens/network_switcher/network_switch_dialog.h"
@@ -20,37 +21,16 @@
 #include <QTest>
 #include <memory>
 
-inline QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-class NetworkScreensView : public NetworkScreenTest {
+class NetworkScreensView : public NetworkScreenTest, protected zelvo::test::ViewWindow {
 protected:
     void SetUp() override
     {
         NetworkScreenTest::SetUp();
         clock.setAutoAdvance(false);
-        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
-        Fonts::loadApplicationFonts();
-        Shell::prepareEngine(engine);
-        window.resize(400, 720);
-        size_utils::reset();
-        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        prepareView();
         MyApp::instance().mount();
         page = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage")))->screen();
-        QQmlComponent component(&engine, MyApp::rootView());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.show();
+        ASSERT_EQ(showRoot(), QString());
     }
     void TearDown() override
     {
@@ -91,8 +71,5 @@ protected:
         return route ? qobject_cast<T *>(route->screen()) : nullptr;
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
     QPointer<ScreenState> page;
 };

@@ -1,6 +1,7 @@
 // The keys and transfer views on the real root offscreen: taps by objectName through the
 // expiry pickers and the transfer sheets.
 #include "keys_fixture.h"
+#include "support/view_window.h"
 
 #include "screens/keys/certificate_list_screen.h"
 #include "screens/keys/expiry_pickers.h"
@@ -25,36 +26,15 @@ Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-class KeysView : public KeysTest {
+class KeysView : public KeysTest, protected zelvo::test::ViewWindow {
 protected:
     void SetUp() override
     {
         KeysTest::SetUp();
-        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
-        Fonts::loadApplicationFonts();
-        Shell::prepareEngine(engine);
-        window.resize(400, 720);
-        size_utils::reset();
-        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        prepareView();
         MyApp::instance().mount();
         Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen")));
-        QQmlComponent component(&engine, MyApp::rootView());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.show();
+        ASSERT_EQ(showRoot(), QString());
     }
     void TearDown() override
     {
@@ -89,9 +69,6 @@ protected:
         }
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
 };
 
 TEST_F(KeysView, TheExpiryIsPickedThroughTheDateAndTheTimePicker)

@@ -1,6 +1,7 @@
 // The notifications page and the help-video list on the real root offscreen: the unread dots of
 // the copy, the empty notice, and taps that open the player and close the page.
 #include "notifications/notification_fixture.h"
+#include "support/view_window.h"
 
 #include "screens/help_video/promo_video_player.h"
 #include "screens/main_page/placeholder_page.h"
@@ -25,38 +26,17 @@ Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
 
-QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-class NotificationsView : public NotificationTest {
+class NotificationsView : public NotificationTest, protected zelvo::test::ViewWindow {
 protected:
     void SetUp() override
     {
         NotificationTest::SetUp();
         clock.setAutoAdvance(false);
-        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
-        Fonts::loadApplicationFonts();
-        Shell::prepareEngine(engine);
-        window.resize(400, 720);
-        size_utils::reset();
-        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        prepareView();
         MyApp::instance().mount();
         settings = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("settings"), QStringLiteral("SettingsScreen")))->screen();
         AppContexts::setLastBuildContext(settings);
-        QQmlComponent component(&engine, MyApp::rootView());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.show();
+        ASSERT_EQ(showRoot(), QString());
     }
     void TearDown() override
     {
@@ -104,9 +84,6 @@ protected:
         return route ? qobject_cast<T *>(route->screen()) : nullptr;
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
     QPointer<ScreenState> settings;
 };
 

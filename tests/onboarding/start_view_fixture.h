@@ -3,6 +3,7 @@
 // screen first, taps by objectName and pictures of the window.
 
 #include "onboarding_fixture.h"
+#include "support/view_window.h"
 
 #include "screens/onboarding/onboarding_screen.h"
 #include "shell/assets.h"
@@ -19,40 +20,19 @@
 #include <QTest>
 #include <memory>
 
-inline QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
-
-class StartViewTest : public OnboardingTest {
+class StartViewTest : public OnboardingTest, protected zelvo::test::ViewWindow {
 protected:
     void SetUp() override
     {
         OnboardingTest::SetUp();
         makeAccount();
         AppState::resetAllFields();
-        Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
-        Fonts::loadApplicationFonts();
-        Shell::prepareEngine(engine);
-        window.resize(400, 720);
-        size_utils::reset();
-        size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
+        prepareView();
         MyApp::setStartRoute([] { return OnboardingScreen::makeRoute(false); });
         MyApp::instance().mount();
         if (Navigator::instance().depth() == 0)
             Navigator::instance().push(OnboardingScreen::makeRoute(false));
-        QQmlComponent component(&engine, MyApp::rootView());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.show();
+        ASSERT_EQ(showRoot(), QString());
     }
     void TearDown() override
     {
@@ -78,7 +58,4 @@ protected:
         window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name);
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> root;
 };
