@@ -1,4 +1,4 @@
-// PLACEHOLDER view of a tab whose screen comes with its own issue.
+// PLACEHOLDER view of a page whose screen's factory is not set.
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme

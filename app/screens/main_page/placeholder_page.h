@@ -1,7 +1,7 @@
 #pragma once
-// PLACEHOLDER page for a screen that has an issue of its own: the network page, the two VPN tab
-// screens and the settings screen replace it one by one (see NetworkContainerScreen), and so do
-// the pages the root opens from links (see ScreenRoutes).
+// PLACEHOLDER page, marked as such, for a screen whose factory is not set (see
+// NetworkContainerScreen, ScreenRoutes and NetworkPageRoutes): the application sets them all, so
+// only a test that leaves a hook unset meets it.
 
 #include "shell/screen_state.h"
 

@@ -5,7 +5,7 @@
 
 namespace NetworkPageRoutes {
 
-// PLACEHOLDER pages for the screens of other groups until main.cpp sets their factories.
+// Each factory that main.cpp sets, else a marked PLACEHOLDER page.
 
 Route *makeExitNodeScreen(const DevicePtr &device)
 {
