@@ -41,9 +41,10 @@ TEST_F(PrivateServerTest, AStartFindsTheServerFromTheThresholdTickRoutesThroughI
 
         ASSERT_TRUE(waitUntil([this] { return !requests("useExitNode").empty(); }));
         const double foundAt = (clock.elapsedMs() - started) / 1000.0;
-        EXPECT_GE(foundAt, c.foundFromSeconds);
-        // Loopback replies take real time while the virtual clock runs on: on a loaded machine
-        // the lookup may land a tick or two after the one that sent it.
+        // Ticks are 7 s apart: a second either side still names the tick. Loopback replies take
+        // real time while the virtual clock runs on, so on a loaded machine the start is counted
+        // a little late and the lookup may land a tick or two after the one that sent it.
+        EXPECT_GE(foundAt, c.foundFromSeconds - 1);
         EXPECT_LT(foundAt, c.foundFromSeconds + 21);
 
         ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));
