@@ -112,6 +112,10 @@ Item {
                     implicitWidth: 36
                     implicitHeight: 36
                     objectName: inMonth ? "day_" + view.screen.dayKey(year, month, day) : ""
+                    Accessible.role: Accessible.Button
+                    Accessible.name: cell.day + " " + view.screen.monthTitle
+                    Accessible.ignored: !cell.inMonth
+                    Accessible.onPressAction: if (cell.selectable) view.screen.select(cell.year, cell.month, cell.day)
                     Rectangle {
                         anchors.centerIn: parent
                         width: 34

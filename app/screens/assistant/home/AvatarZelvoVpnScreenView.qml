@@ -204,6 +204,8 @@ Rectangle {
         anchors.fill: parent
         z: 100
         propagateComposedEvents: true
+        // Not a control: assistive technology sees the controls below it.
+        Accessible.ignored: true
         onPressed: (mouse) => { view.screen.reportActivity(); mouse.accepted = false }
     }
 }
