@@ -38,31 +38,6 @@ public:
     }
 };
 
-// This device in a network whose private server serves it (or, with `used` false, does not).
-void seedNetworkWithServer(bool used)
-{
-    auto setup = std::make_shared<NetworkSetupResponse>();
-    setup->deviceID = QStringLiteral("this-device");
-    auto network = std::make_shared<ZelvoNetworkModel>();
-    network->networkID = QStringLiteral("gallery-network");
-    network->deviceID = setup->deviceID;
-    network->networkSetupResponse = setup;
-    AppState::userCurrentNetwork = network;
-    AppState::userID = QStringLiteral("gallery-user");
-    auto server = std::make_shared<Device>();
-    server->deviceID = QStringLiteral("gallery-server");
-    server->isVPN = true;
-    server->nickname = QStringLiteral("VPN Germany");
-    server->exitNode = std::make_shared<ExitNode>();
-    server->exitNode->publicIp = QStringLiteral("127.0.10.1");
-    server->exitNode->isInUse = used;
-    server->exitNode->peers = OrderedMap<WgPeerModelPtr>();
-    if (used)
-        server->exitNode->peers->insert(setup->deviceID, std::make_shared<WgPeerModel>());
-    AppState::userDevices = std::make_shared<DeviceList>();
-    AppState::userDevices->devices = {server};
-}
-
 const QByteArray kPage = R"(
 import QtQuick
 import Zelvomesh.Screens.AssistantHome
@@ -131,7 +106,7 @@ ZELVO_GALLERY_SHOT("assistant-home-mascot-asleep", [](gallery::Stage &s) { compl
 ZELVO_GALLERY_SHOT("assistant-home-server-buttons-use-destroy", [](gallery::Stage &s) {
     // A server that this device does not use (yet): the home view offers to use or destroy it.
     s.keep(new HomeStage);
-    seedNetworkWithServer(false);
+    gallery::seedNetworkWithServer(false);
     Utils::saveOnboardingState(OnboardingState::onboardingComplete);
     Utils::saveAvatarExperienceChoice(AvatarZelvoVpnScreen::directChoice);
     auto *screen = s.keep(new AvatarZelvoVpnScreen);
@@ -147,11 +122,11 @@ namespace {
 void card(gallery::Stage &stage, bool connected)
 {
     AvatarZelvoVpnScreen *screen = home(stage, OnboardingState::onboardingComplete, AvatarZelvoVpnScreen::directChoice);
-    seedNetworkWithServer(true);
+    gallery::seedNetworkWithServer(true);
     screen->server()->checkForVpnDevice();
     stage.advance(3000);
     if (!connected) {
-        seedNetworkWithServer(false);
+        gallery::seedNetworkWithServer(false);
         screen->server()->checkForVpnDevice();
         stage.advance(3000);
     }

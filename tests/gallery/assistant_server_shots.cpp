@@ -40,31 +40,6 @@ CountryRegionModelPtr frankfurt()
     return region;
 }
 
-// This device in a network whose private server serves it (or, with `used` false, does not).
-void seedNetworkWithServer(bool used)
-{
-    auto setup = std::make_shared<NetworkSetupResponse>();
-    setup->deviceID = QStringLiteral("this-device");
-    auto network = std::make_shared<ZelvoNetworkModel>();
-    network->networkID = QStringLiteral("gallery-network");
-    network->deviceID = setup->deviceID;
-    network->networkSetupResponse = setup;
-    AppState::userCurrentNetwork = network;
-    AppState::userID = QStringLiteral("gallery-user");
-    auto server = std::make_shared<Device>();
-    server->deviceID = QStringLiteral("gallery-server");
-    server->isVPN = true;
-    server->nickname = QStringLiteral("VPN Germany");
-    server->exitNode = std::make_shared<ExitNode>();
-    server->exitNode->publicIp = QStringLiteral("127.0.10.1");
-    server->exitNode->isInUse = used;
-    server->exitNode->peers = OrderedMap<WgPeerModelPtr>();
-    if (used)
-        server->exitNode->peers->insert(setup->deviceID, std::make_shared<WgPeerModel>());
-    AppState::userDevices = std::make_shared<DeviceList>();
-    AppState::userDevices->devices = {server};
-}
-
 struct ServerStage {
     SeededState *home;
     PrivateServerSequences *server;
@@ -126,11 +101,11 @@ void creation(gallery::Stage &stage, qint64 afterMs)
 void card(gallery::Stage &stage, bool connected)
 {
     ServerStage s = makeServer(stage);
-    seedNetworkWithServer(true);
+    gallery::seedNetworkWithServer(true);
     s.server->checkForVpnDevice();
     stage.advance(0);
     if (!connected) {
-        seedNetworkWithServer(false);
+        gallery::seedNetworkWithServer(false);
         s.server->checkForVpnDevice();
         stage.advance(0);
     }

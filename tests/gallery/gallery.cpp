@@ -1,5 +1,12 @@
 #include "gallery.h"
 
+#include "core/network/api_caller.h"
+#include "core/security/network_records.h"
+#include "core/state/app_state.h"
+#include "models/device.h"
+#include "models/zelvo_network_model.h"
+#include "support/run_task.h"
+
 #include "shell/assets.h"
 #include "shell/qml_setup.h"
 #include "theme/fonts.h"
@@ -111,5 +118,45 @@ QImage Stage::grab()
     QTest::qWait(30); // let the last frame render
     return m_window.grabWindow();
 }
+
+NetworkSetupResponsePtr ownNetwork()
+{
+    const NetworkSetupResponsePtr setup = zelvo::test::runTask(ApiCaller::shared().createNetwork());
+    if (!setup || !setup->networkID)
+        throw std::runtime_error("the network could not be made");
+    auto network = std::make_shared<ZelvoNetworkModel>();
+    network->networkID = setup->networkID;
+    network->deviceID = setup->deviceID;
+    network->friendlyName = setup->networkName;
+    network->networkSetupResponse = setup;
+    Utils::saveNetworkForNetworkID(*setup->networkID, network);
+    Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
+    return setup;
+}
+
+void seedNetworkWithServer(bool used)
+{
+    auto setup = std::make_shared<NetworkSetupResponse>();
+    setup->deviceID = QStringLiteral("this-device");
+    auto network = std::make_shared<ZelvoNetworkModel>();
+    network->networkID = QStringLiteral("gallery-network");
+    network->deviceID = setup->deviceID;
+    network->networkSetupResponse = setup;
+    AppState::userCurrentNetwork = network;
+    AppState::userID = QStringLiteral("gallery-user");
+    auto server = std::make_shared<Device>();
+    server->deviceID = QStringLiteral("gallery-server");
+    server->isVPN = true;
+    server->nickname = QStringLiteral("VPN Germany");
+    server->exitNode = std::make_shared<ExitNode>();
+    server->exitNode->publicIp = QStringLiteral("127.0.10.1");
+    server->exitNode->isInUse = used;
+    server->exitNode->peers = OrderedMap<WgPeerModelPtr>();
+    if (used)
+        server->exitNode->peers->insert(setup->deviceID, std::make_shared<WgPeerModel>());
+    AppState::userDevices = std::make_shared<DeviceList>();
+    AppState::userDevices->devices = {server};
+}
+
 
 } // namespace gallery

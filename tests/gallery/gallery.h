@@ -7,6 +7,7 @@
 //
 // scripts/screens renders every shot into one folder.
 
+#include "models/network_setup_response.h"
 #include "backend_process.h"
 #include "support/virtual_scheduler.h"
 
@@ -85,6 +86,13 @@ int add(const QString &name, Make make);
 // use, with the client's settings pointed at it. Shots seed it through its control channel.
 zelvo::test::BackendProcess &backend();
 const std::vector<Shot> &shots();
+
+// Seeds for shots. A network of this account's own at the stand-in, stored as the current one
+// (keys and the handshake done before).
+NetworkSetupResponsePtr ownNetwork();
+// This device in a network whose private server serves it (or, with `used` false, does not),
+// in the application's state only.
+void seedNetworkWithServer(bool used);
 
 } // namespace gallery
 

@@ -94,16 +94,7 @@ Net ownNetwork(gallery::Stage &stage)
     Utils::generateAndSaveUserKeys();
     if (!zelvo::test::runTask(ApiCaller::shared().processHandShake()))
         throw std::runtime_error("the handshake with the stand-in failed");
-    const NetworkSetupResponsePtr setup = zelvo::test::runTask(ApiCaller::shared().createNetwork());
-    if (!setup || !setup->networkID)
-        throw std::runtime_error("the network could not be made");
-    auto network = std::make_shared<ZelvoNetworkModel>();
-    network->networkID = setup->networkID;
-    network->deviceID = setup->deviceID;
-    network->friendlyName = setup->networkName;
-    network->networkSetupResponse = setup;
-    Utils::saveNetworkForNetworkID(*setup->networkID, network);
-    Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
+    const NetworkSetupResponsePtr setup = gallery::ownNetwork();
     return {session, *setup->networkID};
 }
 

@@ -80,16 +80,7 @@ void networkWithPass(gallery::Stage &stage)
 {
     freshInstallation(stage);
     keysAndHandshake();
-    const NetworkSetupResponsePtr setup = zelvo::test::runTask(ApiCaller::shared().createNetwork());
-    if (!setup || !setup->networkID)
-        throw std::runtime_error("the network could not be made");
-    auto network = std::make_shared<ZelvoNetworkModel>();
-    network->networkID = setup->networkID;
-    network->deviceID = setup->deviceID;
-    network->friendlyName = setup->networkName;
-    network->networkSetupResponse = setup;
-    Utils::saveNetworkForNetworkID(*setup->networkID, network);
-    Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
+    const NetworkSetupResponsePtr setup = gallery::ownNetwork();
     for (const char *name : {"Living-room TV", "Studio laptop"})
         gallery::backend().control(Json{{"op", "addDevice"},
                                         {"networkID", setup->networkID->toStdString()},
