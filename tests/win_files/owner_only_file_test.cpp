@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,13 @@ std::string folder()
     char buffer[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, buffer);
     return std::string(buffer) + "zelvo_files_" + std::to_string(GetCurrentProcessId());
+}
+
+// Wine hands out the same process ids again, so an earlier run's files may be there.
+void removeFiles(const std::string &dir, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        DeleteFileA((dir + "\\" + name).c_str());
 }
 
 std::string contents(const std::string &path)
@@ -32,6 +40,8 @@ TEST(OwnerOnlyFiles, ReplaceWriteAppendAndLeftoversGo)
     const std::string dir = folder() + "\\app";
     ASSERT_TRUE(zelvo::platform::makeOwnerOnlyFolder(dir));
     ASSERT_TRUE(zelvo::platform::makeOwnerOnlyFolder(dir)); // made before: fine
+    removeFiles(dir, {"secure_store.dat", "vpn_debug.log", "secure_store.dat.a1B2c3", "secure_store.dat.bkp",
+                      "secure_store.dat.a1B2c", "secure_store.dat.a1-2c3"});
     const std::string store = dir + "\\secure_store.dat";
     ASSERT_TRUE(zelvo::platform::replaceOwnerOnly(store, "one"));
     ASSERT_TRUE(zelvo::platform::replaceOwnerOnly(store, "two"));
