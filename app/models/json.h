@@ -14,18 +14,13 @@ namespace zelvo::json {
 inline constexpr int kMaxDepth = 64;
 
 // Every JSON text that comes from outside is read through here: discarded when it is not JSON or
-// nests deeper than kMaxDepth (refused while reading, before anything deep is built).
-inline Json parse(std::string_view text)
-{
-    bool tooDeep = false;
-    const Json::parser_callback_t limit = [&tooDeep](int depth, Json::parse_event_t event, Json &) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
-            && depth >= kMaxDepth)
-            tooDeep = true;
-        return !tooDeep;
-    };
-    Json value = Json::parse(text, limit, false);
-    return tooDeep ? Json(Json::value_t::discarded) : value;
-}
+// nests deeper than kMaxDepth (refused while reading, before anything deep is built). A key given
+// twice keeps its first place and its last value. Listings of thousands of devices come through
+// here, so the text is read by a SIMD parser; what that parser refuses is read again the plain
+// way, so both agree on every verdict and every value.
+Json parse(std::string_view text);
+
+// The plain reader alone (the reference the fast one is held to).
+Json parsePlain(std::string_view text);
 
 } // namespace zelvo::json

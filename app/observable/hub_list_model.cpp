@@ -2,22 +2,28 @@
 
 void HubListModel::update(const QList<GroupModelPtr> &hubs, const DeviceRowContext &context)
 {
+    std::vector<std::vector<DeviceRow>> rows(std::size_t(hubs.size()));
+    for (qsizetype i = 0; i < hubs.size(); ++i)
+        if (hubs[i] && hubs[i]->devices)
+            for (const auto &[_, device] : *hubs[i]->devices)
+                if (device)
+                    rows[std::size_t(i)].push_back(context.rowOf(*device));
+    update(hubs, std::move(rows));
+}
+
+void HubListModel::update(const QList<GroupModelPtr> &hubs, std::vector<std::vector<DeviceRow>> deviceRows)
+{
     std::vector<HubRow> rows;
     rows.reserve(std::size_t(hubs.size()));
     QHash<QString, DeviceListModel *> devices;
-    for (const GroupModelPtr &hub : hubs) {
+    for (qsizetype i = 0; i < hubs.size(); ++i) {
+        const GroupModelPtr &hub = hubs[i];
         if (!hub || devices.contains(hub->groupID))
             continue;
         DeviceListModel *list = m_devices.take(hub->groupID);
         if (!list)
             list = new DeviceListModel(this);
-        QList<DevicePtr> members;
-        if (hub->devices) {
-            members.reserve(hub->devices->size());
-            for (const auto &[_, device] : *hub->devices)
-                members.append(device);
-        }
-        list->update(members, context);
+        list->update(std::move(deviceRows[std::size_t(i)]));
         devices.insert(hub->groupID, list);
         rows.push_back(HubRow{hub->groupID, hub->groupName, list->count(), list});
     }

@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE DeviceListModel *devicesOf(const QString &hubID) const { return m_devices.value(hubID); }
 
     void update(const QList<GroupModelPtr> &hubs, const DeviceRowContext &context);
+    // The same with each hub's rows worked out already (`rows[i]` those of `hubs[i]`).
+    void update(const QList<GroupModelPtr> &hubs, std::vector<std::vector<DeviceRow>> rows);
 
 protected:
     QVariant valueAt(std::size_t index, int role) const override;

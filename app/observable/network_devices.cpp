@@ -2,7 +2,10 @@
 
 #include "core/state/app_state.h"
 #include "core/exit_nodes/exit_nodes.h"
+#include "core/base/scheduler.h"
 #include "observable/observed_state.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -21,15 +24,102 @@ NetworkDevices *NetworkDevices::create(QQmlEngine *, QJSEngine *)
     return keptByCpp(instance());
 }
 
+// Works out the rows one device at a time. A hub's record of a device is most often the one
+// the whole list holds, whose row is then taken again.
+class NetworkDevices::RowsBuilder {
+public:
+    explicit RowsBuilder(const Snapshot &snapshot) : m_snapshot(snapshot), m_hubRows(std::size_t(snapshot.hubs.size()))
+    {
+        m_all.reserve(std::size_t(snapshot.devices.size()));
+    }
+
+    static std::size_t size(const Snapshot &snapshot)
+    {
+        std::size_t n = std::size_t(snapshot.devices.size());
+        for (const GroupModelPtr &hub : snapshot.hubs)
+            n += hub && hub->devices ? std::size_t(hub->devices->size()) : 0;
+        return n;
+    }
+
+    // One more device; false once every row is made.
+    bool next()
+    {
+        const QList<DevicePtr> &devices = m_snapshot.devices;
+        if (m_device < devices.size()) {
+            if (const DevicePtr &device = devices[m_device++]) {
+                m_rowOf.insert(device.get(), m_all.size());
+                m_all.push_back(m_snapshot.context.rowOf(*device));
+            }
+            return true;
+        }
+        while (m_hub < m_snapshot.hubs.size()) {
+            const GroupModelPtr &hub = m_snapshot.hubs[m_hub];
+            if (hub && hub->devices && m_member < hub->devices->size()) {
+                const DevicePtr &device = (hub->devices->begin() + m_member++)->second;
+                if (device) {
+                    const auto known = m_rowOf.constFind(device.get());
+                    m_hubRows[std::size_t(m_hub)].push_back(known != m_rowOf.cend() ? m_all[*known]
+                                                                                    : m_snapshot.context.rowOf(*device));
+                }
+                return true;
+            }
+            ++m_hub;
+            m_member = 0;
+        }
+        return false;
+    }
+
+    std::vector<DeviceRow> takeAll() { return std::move(m_all); }
+    std::vector<std::vector<DeviceRow>> takeHubs() { return std::move(m_hubRows); }
+
+private:
+    const Snapshot &m_snapshot;
+    std::vector<DeviceRow> m_all;
+    std::vector<std::vector<DeviceRow>> m_hubRows;
+    QHash<const Device *, std::size_t> m_rowOf;
+    qsizetype m_device = 0;
+    qsizetype m_hub = 0;
+    qsizetype m_member = 0;
+};
+
 void NetworkDevices::refresh()
 {
-    const DeviceRowContext context = DeviceRowContext::current();
-    m_devices->update(AppState::userDevices ? AppState::userDevices->devices : QList<DevicePtr>(), context);
-    m_hubs->update(AppState::allGroups ? *AppState::allGroups : GroupList(), context);
+    Snapshot snapshot{DeviceRowContext::current(),
+                      AppState::userDevices ? AppState::userDevices->devices : QList<DevicePtr>(),
+                      AppState::allGroups ? *AppState::allGroups : GroupList(), AppState::userDevices != nullptr};
+    const quint64 update = m_sliced.begin();
+    if (SlicedRows::sliced(RowsBuilder::size(snapshot))) {
+        refreshInSlices(update, std::move(snapshot));
+        return;
+    }
+    RowsBuilder rows(snapshot);
+    while (rows.next()) {
+    }
+    apply(snapshot, rows.takeAll(), rows.takeHubs());
+}
 
-    const bool known = AppState::userDevices != nullptr;
-    if (known != m_known) {
-        m_known = known;
+QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
+{
+    QPointer<NetworkDevices> self(this);
+    RowsBuilder rows(snapshot);
+    for (std::size_t done = 1; rows.next(); ++done) {
+        if (!SlicedRows::sliceEnds(done))
+            continue;
+        co_await zelvo::sleep(0);
+        if (!self || !m_sliced.current(update))
+            co_return;
+    }
+    apply(snapshot, rows.takeAll(), rows.takeHubs());
+}
+
+void NetworkDevices::apply(const Snapshot &snapshot, std::vector<DeviceRow> all,
+                           std::vector<std::vector<DeviceRow>> hubs)
+{
+    m_devices->update(std::move(all));
+    m_hubs->update(snapshot.hubs, std::move(hubs));
+
+    if (snapshot.known != m_known) {
+        m_known = snapshot.known;
         emit knownChanged();
     }
     const auto &rows = m_devices->rows();
@@ -40,4 +130,5 @@ void NetworkDevices::refresh()
         m_thisDeviceUsesExitNode = uses;
         emit exitNodesChanged();
     }
+    emit refreshed();
 }

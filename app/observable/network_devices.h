@@ -3,10 +3,12 @@
 // the cards of its own devices, all updated in place on every refresh.
 
 #include "observable/device_list_model.h"
+#include "core/state/app_state.h"
 #include "observable/hub_list_model.h"
 
 #include <QObject>
 #include <QQmlEngine>
+#include <qcoro/qcorotask.h>
 
 class NetworkDevices : public QObject {
     Q_OBJECT
@@ -34,14 +36,28 @@ public:
 
     Q_INVOKABLE DeviceListModel *devicesOfHub(const QString &hubID) const { return m_hubs->devicesOf(hubID); }
 
-    // Reads the state again.
+    // Reads the state again; thousands of devices in slices (see SlicedRows), so the models
+    // change a little later. `refreshed` follows each time the models have been brought up.
     void refresh();
 
 signals:
+    void refreshed();
     void knownChanged();
     void exitNodesChanged();
 
 private:
+    // What one refresh reads of the state, taken at its start.
+    struct Snapshot {
+        DeviceRowContext context;
+        QList<DevicePtr> devices;
+        GroupList hubs;
+        bool known = false;
+    };
+    class RowsBuilder;
+    QCoro::Task<> refreshInSlices(quint64 update, Snapshot snapshot);
+    void apply(const Snapshot &snapshot, std::vector<DeviceRow> all, std::vector<std::vector<DeviceRow>> hubs);
+
+    SlicedRows m_sliced;
     DeviceListModel *m_devices;
     HubListModel *m_hubs;
     bool m_known = false;

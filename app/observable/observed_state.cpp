@@ -31,6 +31,9 @@ ObservedState::ObservedState()
       m_notifications(new NotificationsState(this)),
       m_privateServers(new PrivateServers(this))
 {
+    // The servers are read from the device rows, which a large network brings a little later.
+    connect(m_networkDevices, &NetworkDevices::refreshed, this,
+            [this] { m_privateServers->refresh(m_networkDevices->devices()->rows()); });
     for (const char *name : refreshingNotifications())
         AppNotificationCenter::subscribe(QString::fromLatin1(name), this, [this](const QVariant &) { refresh(); });
     refresh();
@@ -39,7 +42,6 @@ ObservedState::ObservedState()
 void ObservedState::refresh()
 {
     m_currentNetwork->refresh();
-    m_networkDevices->refresh();
     m_notifications->refresh();
-    m_privateServers->refresh(m_networkDevices->devices()->rows());
+    m_networkDevices->refresh();
 }

@@ -11,8 +11,30 @@
 #include <QSet>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <iterator>
 #include <vector>
+
+// Rows of thousands of devices are worked out a slice at a time, the event loop free between
+// slices (a zero-delay wait through the scheduler), and the model brought to them at the end in
+// one go: a refresh then never holds the event loop for more than a frame. A newer update
+// supersedes one still under way, which stops at its next slice. Fewer rows go at once.
+class SlicedRows {
+public:
+    static constexpr std::size_t kSlicedFrom = 200;
+    static constexpr std::size_t kSlice = 250;
+
+    static bool sliced(std::size_t rows) { return rows >= kSlicedFrom; }
+    // Starts an update; its number is current until the next one starts.
+    quint64 begin() { return ++m_latest; }
+    bool current(quint64 update) const { return update == m_latest; }
+    // Whether the slice that just took the `done`-th row ends here.
+    static bool sliceEnds(std::size_t done) { return done % kSlice == 0; }
+
+private:
+    quint64 m_latest = 0;
+};
 
 class RecordListModel : public QAbstractListModel {
     Q_OBJECT
@@ -32,6 +54,8 @@ public:
 
 signals:
     void countChanged();
+    // The rows were brought to a new list (whether or not any changed).
+    void rowsUpdated();
 
 protected:
     // The role's value of a row that exists.
@@ -133,4 +157,5 @@ void RecordListModel::updateRows(std::vector<Row> &rows, std::vector<Row> next)
 
     if (int(rows.size()) != before)
         emit countChanged();
+    emit rowsUpdated();
 }

@@ -1,6 +1,6 @@
 // A refresh of the network page with 5,000 devices in 50 hubs, from the reply's bytes to the
 // updated list models, against simdjson parsing the same bytes. Run by hand (not part of the
-// test suite):  build/tests/bench/listing_bench [rounds]
+// test suite):  build/tests/bench/listing_bench [rounds] [--hub-zero-holds-all]
 //
 // The reply is made here as the backend makes it: the listing map sealed into an envelope and
 // wrapped in {"data": ...}. Each step is timed on its own in thread CPU; then the whole refresh
@@ -15,7 +15,9 @@
 #include "core/security/crypto_device.h"
 #include "core/state/app_state.h"
 #include "models/encrypted_object.h"
+#include "observable/network_devices.h"
 #include "observable/observed_state.h"
+#include "screens/network_page/page_list_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,12 +60,16 @@ std::string key44(int n, char salt)
     return k + "=";
 }
 
+// Each device in one hub, a hundred to a hub; or, heavier, hub 0 holding every device besides.
+bool g_hubZeroHoldsAll = false;
+
 Json deviceJson(int n, int hub)
 {
     const std::string id = ("d" + hex(n, 7) + "-4b1e-9c3a-" + hex(n * 31, 12)).toStdString();
     Json groups = Json::object();
-    groups["hub-00"] = true;
-    if (hub)
+    if (g_hubZeroHoldsAll)
+        groups["hub-00"] = true;
+    if (hub || !g_hubZeroHoldsAll)
         groups[QStringLiteral("hub-%1").arg(hub, 2, 10, QLatin1Char('0')).toStdString()] = true;
     return Json{{"deviceID", id},
                 {"deviceInfo", {{"name", "Device " + std::to_string(n)}, {"model", n % 3 ? "Linux" : "android"}}},
@@ -82,7 +88,6 @@ Json deviceJson(int n, int hub)
                 {"isNetworkAdmin", n == 0}};
 }
 
-// Hub 0 holds every device; each of the others about a hundred of them.
 Json listingMap(int salt)
 {
     Json groups = Json::object();
@@ -90,8 +95,8 @@ Json listingMap(int salt)
         const std::string hubID = QStringLiteral("hub-%1").arg(h, 2, 10, QLatin1Char('0')).toStdString();
         Json devices = Json::object();
         for (int n = 0; n < kDevices; ++n) {
-            const int other = 1 + n % (kHubs - 1);
-            if (h == 0 || h == other) {
+            const int other = g_hubZeroHoldsAll ? 1 + n % (kHubs - 1) : n % kHubs;
+            if ((g_hubZeroHoldsAll && h == 0) || h == other) {
                 Json d = deviceJson(n, other);
                 if (salt && n % 97 == 0)
                     d["ipDevice"] = "10.9.0." + std::to_string(salt);
@@ -135,16 +140,29 @@ Json parseBody(const QByteArray &body)
 }
 Json openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
 {
-    const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
-    return opener.open(*envelope).map;
+    return opener.open(body["data"]).map;
 }
 double g_applyMs = 0;
+// The network page's list, as the page keeps it.
+PageListModel *g_page = nullptr;
+
+// Applies the listing and brings the observable models and the page's list to it, running the
+// event loop until both are done (large lists are worked out in slices).
 void applyAndShow(zelvo::GroupListing listing)
 {
     const double t = threadCpuMs();
     zelvo::applyGroupListing(std::move(listing));
     g_applyMs = threadCpuMs() - t;
+    int pending = 2;
+    const auto done = [&pending] { --pending; };
+    const auto a = QObject::connect(ObservedState::instance().networkDevices(), &NetworkDevices::refreshed, done);
+    const auto b = QObject::connect(g_page, &PageListModel::rowsUpdated, done);
     ObservedState::instance().refresh();
+    g_page->update(*AppState::allGroups, RegionList());
+    while (pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(a);
+    QObject::disconnect(b);
 }
 
 double simdjsonMs(simdjson::dom::parser &parser, const std::string &text)
@@ -210,25 +228,30 @@ void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
         t = now;
         return ms;
     };
-    const EncryptedObjectPtr envelope = EncryptedObject::fromJson(body["data"]);
-    const double toText = lap();
+    const auto view = [](const Json &text) {
+        const std::string &s = text.get_ref<const std::string &>();
+        return QByteArrayView(s.data(), qsizetype(s.size()));
+    };
+    const Json &envelope = body["data"];
     const auto key = zelvo::envelope::requestKey(opener.ownPrivateKey, opener.serverX25519PublicKey);
-    const auto password = Utils::aesDecryptText(envelope->password, *key);
-    const auto text = Utils::aesDecryptText(envelope->payload, *password);
-    const double decrypt = lap();
-    const std::string signedText = text->toStdString();
-    Json signedObject = zelvo::json::parse(signedText);
+    const auto password = Utils::aesDecryptText(QString::fromStdString(envelope["password"].get<std::string>()), *key);
+    const auto cipher = zelvo::crypto::fromBase64(view(envelope["payload"]));
+    const double decode1 = lap();
+    const auto text = Utils::aesDecryptBytes(view(envelope["payload"]), *password);
+    const double decrypt = lap() + 0;
+    Json signedObject = zelvo::json::parse(std::string_view(text->constData(), std::size_t(text->size())));
     const double parseSigned = lap();
-    const QString data = QString::fromStdString(signedObject["data"].get<std::string>());
-    const bool same = QString::fromStdString(signedObject["dataHash"].get<std::string>()) == Utils::hashText(data);
+    const QByteArrayView data = view(signedObject["data"]);
+    const bool same = QByteArrayView(zelvo::crypto::sha256(data).toHex()) == view(signedObject["dataHash"]);
     const double hash = lap();
-    const auto mapText = Utils::base64DecodeString(data);
+    const auto mapText = zelvo::crypto::fromBase64(data);
     const double decode = lap();
-    const Json map = zelvo::json::parse(mapText->toStdString());
+    const Json map = zelvo::json::parse(std::string_view(mapText->constData(), std::size_t(mapText->size())));
     const double parseMap = lap();
-    std::printf("  open envelope, by step: texts %.1f, decrypt %.1f, parse signed object %.1f, hash %.1f%s, "
-                "base64 %.1f, parse listing %.1f ms\n",
-                toText, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap);
+    std::printf("  open envelope, by step: payload base64 alone %.1f, base64+decrypt %.1f, parse signed object %.1f,"
+                " hash %.1f%s, base64 %.1f, parse listing %.1f ms\n",
+                decode1, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap);
+    (void)cipher;
 }
 
 } // namespace
@@ -236,15 +259,24 @@ void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    PageListModel page;
+    g_page = &page;
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    g_hubZeroHoldsAll = argc > 2 && std::string_view(argv[2]) == "--hub-zero-holds-all";
     const Keys keys;
     const Utils::ReplyOpener opener = keys.opener();
     const Json map = listingMap(0);
     const std::string mapText = map.dump();
     const QByteArray body = replyBody(map, keys);
     const QByteArray changedBody = replyBody(listingMap(5), keys);
+    if (std::getenv("LISTING_BENCH_PARSE_ONLY")) { // for a profiler: the listing read into JSON values, again and again
+        for (int i = 0; i < 50; ++i)
+            (void)zelvo::json::parse(mapText);
+        return 0;
+    }
     std::printf("listing: %d devices in %d hubs, %zu device records; listing JSON %.1f MB, reply body %.1f MB\n",
-                kDevices, kHubs, std::size_t(kDevices * 2 - kDevices / kHubs), double(mapText.size()) / 1e6,
+                kDevices, kHubs, std::size_t(g_hubZeroHoldsAll ? kDevices * 2 - kDevices / kHubs : kDevices),
+                double(mapText.size()) / 1e6,
                 double(body.size()) / 1e6);
 
     simdjson::dom::parser parser;
@@ -268,6 +300,7 @@ int main(int argc, char **argv)
         AppState::allGroups = nullptr;
         AppState::userDevices = nullptr;
         ObservedState::instance().refresh();
+        g_page->update(std::vector<PageRow>());
         t = threadCpuMs();
         applyAndShow(std::move(listing));
         const double firstShowMs = threadCpuMs() - t;
@@ -278,6 +311,16 @@ int main(int argc, char **argv)
         const double sameShowMs = threadCpuMs() - t;
         const double sameApplyMs = g_applyMs;
 
+        {
+            double at = threadCpuMs();
+            const Json fast = zelvo::json::parse(mapText);
+            const double fastMs = threadCpuMs() - at;
+            at = threadCpuMs();
+            const Json plain = zelvo::json::parsePlain(mapText);
+            const double plainMs = threadCpuMs() - at;
+            std::printf("\n  the listing JSON read into JSON values: %.1f ms (the plain reader %.1f ms)%s",
+                        fastMs, plainMs, fast == plain ? "" : " (differs!)");
+        }
         std::printf("\nround %d  floor: simdjson %.2f ms on the listing JSON, %.2f ms on the reply body\n", round + 1,
                     floorMap, floorBody);
         std::printf("  steps (thread CPU): parse body %.1f, open envelope %.1f, read records %.1f, free JSON %.1f,"
@@ -298,6 +341,7 @@ int main(int argc, char **argv)
             task.then([&done] { done = true; });
             while (!done)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            probe.longest = std::max(probe.longest, probe.clock.nsecsElapsed() - probe.last);
             probe.timer.stop();
             const double all = processCpuMs() - cpu0;
             std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms (frame 16.7);"

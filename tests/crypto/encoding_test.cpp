@@ -89,3 +89,56 @@ TEST(QrCodeUrl, IsTheAddLinkWithTheCodeUnescaped)
 {
     EXPECT_EQ(Utils::generateQrCodeURL(QStringLiteral("ab/c d?")), QStringLiteral("zelvomesh://add/ab/c d?"));
 }
+
+namespace {
+
+// Strict base64 as the rules say it: length a multiple of four, the standard alphabet, "=" only
+// in the last two places; the decoding itself Qt's.
+std::optional<QByteArray> referenceBase64(const QByteArray &text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    static const QRegularExpression strict(QStringLiteral("^[A-Za-z0-9+/]*(|[A-Za-z0-9+/]=|==)$"));
+    if (!strict.match(QString::fromLatin1(text)).hasMatch() || text.contains("==="))
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+} // namespace
+
+TEST(Base64Bytes, DecodesAndRefusesExactlyAsTheStrictRulesSay)
+{
+    QList<QByteArray> texts{"", "QQ==", "QUI=", "QUJD", "QUJDRA==", "AB==", "ABC=", "A===", "====", "=QUJ", "QU=J",
+                            "QUJ", "QUJDR", "QU JD", "QUJD\n", "QUJ-", "QUJ_", "QUJ\xff", QByteArray("QU\0D", 4),
+                            "QUJDRA=A", "QUJD====", "////", "++++", "+/+/+/==", "QUJDRA==QUJD"};
+    // Every length of base64 of random bytes, then each one with one character changed.
+    for (int n = 0; n < 70; ++n) {
+        const QByteArray encoded = zelvo::crypto::randomBytes(n).toBase64();
+        texts << encoded;
+        if (!encoded.isEmpty()) {
+            QByteArray damaged = encoded;
+            damaged[n % encoded.size()] = "=*A/\x80"[n % 5];
+            texts << damaged;
+        }
+    }
+    for (const QByteArray &text : texts) {
+        const auto fast = zelvo::crypto::fromBase64(text);
+        const auto reference = referenceBase64(text);
+        EXPECT_EQ(fast.has_value(), reference.has_value()) << text.toStdString();
+        if (fast && reference)
+            EXPECT_EQ(*fast, *reference) << text.toStdString();
+    }
+}
+
+TEST(Utf8Bytes, AcceptsWhatTheTextDecoderAccepts)
+{
+    const QByteArray texts[] = {"", "plain", "\xc3\xa9t\xc3\xa9", "\xf0\x9f\x98\x80", "\xef\xbb\xbf{}", "\xef\xbb\xbf",
+                                "a\xef\xbb\xbf", "\xef\xbb\xbf\xef\xbb\xbfx", "\xff", "\xc3", "\xc0\xaf", "\xed\xa0\x80",
+                                "\xf4\x90\x80\x80", "\xef\xbf\xbe", QByteArray("a\0b", 3), "\xe2\x82"};
+    for (const QByteArray &bytes : texts) {
+        EXPECT_EQ(zelvo::isUtf8(bytes), zelvo::decodeUtf8(bytes).has_value()) << bytes.toHex().toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 // The observable areas over the process-wide state: rows change in place by key, and a refresh
 // that finds nothing new emits nothing.
+#include "core/base/scheduler.h"
 #include "core/state/app_state.h"
 #include "core/events/app_notification_center.h"
 #include "observable/current_network.h"
@@ -244,6 +245,32 @@ TEST_F(ObservedStateTest, ALargeNetworkRefreshesInPlaceAndUnchangedEmitsNothing)
     EXPECT_EQ(all.take(), QStringList{"-800:899"});
     EXPECT_EQ(network.devicesOfHub(QStringLiteral("h8")), nullptr);
     std::cout << "[ figures  ] unchanged refresh of 5000 devices in 50 hubs: " << unchangedMs << " ms\n";
+}
+
+TEST_F(ObservedStateTest, ALargeNetworkIsWorkedOutInSlicesAndTheNewestRefreshWins)
+{
+    NetworkDevices &network = NetworkDevices::instance();
+    QSignalSpy refreshed(&network, &NetworkDevices::refreshed);
+    Listing listing = bigNetwork(10, 100);
+    listing.apply();
+    network.refresh();
+    // Nothing yet: the rows are made a slice at a time, the event loop free in between.
+    EXPECT_EQ(network.devices()->rowCount(), 0);
+    bool ranBetweenSlices = false;
+    zelvo::scheduler().post([&] { ranBetweenSlices = network.devices()->rowCount() == 0; });
+
+    // A change while the first refresh is under way: only the newer one comes through.
+    listing.addresses[QStringLiteral("d5")] = QStringLiteral("10.9.9.9");
+    listing.apply();
+    network.refresh();
+    RowSignals all(network.devices());
+    clock.runDue();
+    EXPECT_TRUE(ranBetweenSlices);
+    EXPECT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(all.take(), QStringList{"+0:999"});
+    EXPECT_EQ(network.devices()->data(network.devices()->index(5), DeviceListModel::AddressRole).toString(),
+              QStringLiteral("10.9.9.9"));
+    EXPECT_EQ(network.devicesOfHub(QStringLiteral("h0"))->rowCount(), 100);
 }
 
 TEST_F(ObservedStateTest, AreasSignalOnlyWhatChanged)

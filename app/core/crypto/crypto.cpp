@@ -136,7 +136,7 @@ std::optional<std::vector<int>> uniformIndices(int bound, int count)
     return out;
 }
 
-QByteArray sha256(const QByteArray &data)
+QByteArray sha256(QByteArrayView data)
 {
     QByteArray out(32, Qt::Uninitialized);
     unsigned int len = 0;
@@ -221,27 +221,67 @@ std::optional<QByteArray> aesCbcDecrypt(const QByteArray &key, const QByteArray 
     return aesCbc(false, key, iv, cipher);
 }
 
-std::optional<QByteArray> fromBase64(const QByteArray &text)
-{
-    if (text.size() % 4 != 0)
-        return std::nullopt;
-    qsizetype padding = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                           || c == '+' || c == '/';
-        if (c == '=') {
-            ++padding;
-            if (i < text.size() - 2)
-                return std::nullopt;
-        } else if (!alpha || padding > 0) {
-            return std::nullopt;
+namespace {
+
+// Each character's 6 bits already shifted into place for its position in a group of four;
+// anything outside the alphabet sets bit 31, so one test per group finds it.
+struct Base64Tables {
+    uint32_t at[4][256];
+    constexpr Base64Tables() : at{}
+    {
+        constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (auto &table : at)
+            for (uint32_t &v : table)
+                v = 0x80000000u;
+        for (uint32_t i = 0; i < 64; ++i) {
+            const auto c = static_cast<unsigned char>(alphabet[i]);
+            at[0][c] = i << 18;
+            at[1][c] = i << 12;
+            at[2][c] = i << 6;
+            at[3][c] = i;
         }
     }
-    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+};
+constexpr Base64Tables kBase64;
+
+uint32_t base64Group(const unsigned char *in)
+{
+    return kBase64.at[0][in[0]] | kBase64.at[1][in[1]] | kBase64.at[2][in[2]] | kBase64.at[3][in[3]];
+}
+
+} // namespace
+
+std::optional<QByteArray> fromBase64(QByteArrayView text)
+{
+    const qsizetype size = text.size();
+    if (size % 4 != 0)
         return std::nullopt;
-    return *decoded;
+    if (size == 0)
+        return QByteArray();
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    // At most two "=" and only at the very end.
+    const int padding = in[size - 1] == '=' ? (in[size - 2] == '=' ? 2 : 1) : 0;
+    QByteArray out(size / 4 * 3 - padding, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    const qsizetype whole = padding ? size - 4 : size;
+    for (qsizetype i = 0; i < whole; i += 4, o += 3) {
+        const uint32_t v = base64Group(in + i);
+        if (v & 0x80000000u)
+            return std::nullopt;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        o[1] = static_cast<unsigned char>(v >> 8);
+        o[2] = static_cast<unsigned char>(v);
+    }
+    if (padding) {
+        unsigned char last[4] = {in[size - 4], in[size - 3], padding == 2 ? 'A' : in[size - 2], 'A'};
+        const uint32_t v = base64Group(last);
+        if (v & 0x80000000u)
+            return std::nullopt;
+        o[0] = static_cast<unsigned char>(v >> 16);
+        if (padding == 1)
+            o[1] = static_cast<unsigned char>(v >> 8);
+    }
+    return out;
 }
 
 QByteArray keyFromBase64(const QString &text)

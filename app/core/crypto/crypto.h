@@ -4,6 +4,7 @@
 // Every function reports a failure as an empty / absent result and never throws.
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ std::optional<int> uniformIndex(int bound);
 // `count` such draws at once.
 std::optional<std::vector<int>> uniformIndices(int bound, int count);
 
-QByteArray sha256(const QByteArray &data);
+QByteArray sha256(QByteArrayView data);
 
 // The scalar clamped as RFC 7748 prescribes (first byte & 0xF8, last byte & 0x7F | 0x40).
 QByteArray clampX25519(const QByteArray &scalar);
@@ -44,7 +45,7 @@ std::optional<QByteArray> aesCbcEncrypt(const QByteArray &key, const QByteArray 
 std::optional<QByteArray> aesCbcDecrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher);
 
 // Strict RFC 4648 base64 (standard alphabet, padding required); absent on anything else.
-std::optional<QByteArray> fromBase64(const QByteArray &text);
+std::optional<QByteArray> fromBase64(QByteArrayView text);
 // A 32-byte key given as base64; empty when it is not exactly that.
 QByteArray keyFromBase64(const QString &text);
 

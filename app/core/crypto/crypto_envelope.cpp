@@ -23,6 +23,13 @@ std::optional<std::string> dump(const Json &value)
 
 QString fromStd(const std::string &s) { return QString::fromStdString(s); }
 
+// A JSON text's UTF-8 bytes, in place.
+QByteArrayView bytesOf(const Json &text)
+{
+    const std::string &s = text.get_ref<const std::string &>();
+    return QByteArrayView(s.data(), qsizetype(s.size()));
+}
+
 const Json *textMember(const Json &object, const char *key)
 {
     const auto it = object.find(key);
@@ -69,12 +76,18 @@ std::optional<Json> signText(const QString &mapText, const QByteArray &signingSe
 Verification verify(const QString &data, const QString &dataHash, const QString &signature,
                     const QByteArray &signerPublicKey)
 {
-    if (dataHash != Utils::hashText(data))
+    return verifyBytes(data.toUtf8(), dataHash.toUtf8(), signature.toLatin1(), signerPublicKey);
+}
+
+Verification verifyBytes(QByteArrayView data, QByteArrayView dataHash, QByteArrayView signature,
+                         const QByteArray &signerPublicKey)
+{
+    if (dataHash != QByteArrayView(crypto::sha256(data).toHex()))
         return Verification::hashMismatch;
-    const auto signatureBytes = crypto::fromBase64(signature.toLatin1());
+    const auto signatureBytes = crypto::fromBase64(signature);
     if (!signatureBytes || signatureBytes->size() != crypto::kSignatureSize)
         return Verification::badSignature;
-    if (!crypto::ed25519Verify(signerPublicKey, dataHash.toUtf8(), *signatureBytes))
+    if (!crypto::ed25519Verify(signerPublicKey, dataHash.toByteArray(), *signatureBytes))
         return Verification::badSignature;
     return Verification::valid;
 }
@@ -129,27 +142,35 @@ OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QBy
     const Json *payload = textMember(envelope, "payload");
     if (!password || !payload)
         return OpenResult::failure(QStringLiteral("the envelope lacks its password or payload"));
-    return open(fromStd(password->get<std::string>()), fromStd(payload->get<std::string>()), ownPrivateKey,
-                peerPublicKey, signerPublicKey);
+    return openBytes(bytesOf(*password), bytesOf(*payload), ownPrivateKey, peerPublicKey, signerPublicKey);
 }
 
 OpenResult open(const QString &sealedPassword, const QString &payload, const QByteArray &ownPrivateKey,
                 const QByteArray &peerPublicKey, const QByteArray &signerPublicKey)
 {
+    // Only base64 opens, and base64 is Latin-1.
+    return openBytes(sealedPassword.toLatin1(), payload.toLatin1(), ownPrivateKey, peerPublicKey, signerPublicKey);
+}
+
+OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, const QByteArray &ownPrivateKey,
+                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey)
+{
     const auto key = requestKey(ownPrivateKey, peerPublicKey);
     if (!key)
         return OpenResult::none(QStringLiteral("no request key"));
-    const auto password = Utils::aesDecryptText(sealedPassword, *key);
+    const auto password = Utils::aesDecryptText(QString::fromLatin1(sealedPassword), *key);
     if (!password)
         return OpenResult::none(QStringLiteral("the password does not decrypt"));
-    const auto text = Utils::aesDecryptText(payload, *password);
+    // The payload can be megabytes: it stays bytes from here on.
+    auto text = Utils::aesDecryptBytes(payload, *password);
     if (!text)
         return OpenResult::none(QStringLiteral("the payload does not decrypt"));
 
-    Json signedObject = zelvo::json::parse(text->toStdString());
+    Json signedObject = zelvo::json::parse(std::string_view(text->constData(), std::size_t(text->size())));
+    text = std::nullopt;
     // The other side may send the signed object as a JSON text holding it.
     if (signedObject.is_string())
-        signedObject = zelvo::json::parse(signedObject.get<std::string>());
+        signedObject = zelvo::json::parse(signedObject.get_ref<const std::string &>());
     if (signedObject.is_discarded())
         return OpenResult::failure(QStringLiteral("the payload is not JSON"));
 
@@ -162,9 +183,9 @@ OpenResult open(const QString &sealedPassword, const QString &payload, const QBy
         if (!it->is_string())
             return OpenResult::failure(QStringLiteral("\"%1\" of the signed object is not a text").arg(QLatin1String(k)));
     }
-    const QString data = fromStd(signedObject["data"].get<std::string>());
-    switch (verify(data, fromStd(signedObject["dataHash"].get<std::string>()),
-                   fromStd(signedObject["signature"].get<std::string>()), signerPublicKey)) {
+    const QByteArrayView data = bytesOf(signedObject["data"]);
+    switch (verifyBytes(data, bytesOf(signedObject["dataHash"]), bytesOf(signedObject["signature"]),
+                        signerPublicKey)) {
     case Verification::hashMismatch:
         return OpenResult::none(QStringLiteral("the data hash differs"));
     case Verification::badSignature:
@@ -173,10 +194,11 @@ OpenResult open(const QString &sealedPassword, const QString &payload, const QBy
         break;
     }
 
-    const auto mapText = Utils::base64DecodeString(data);
-    if (!mapText)
+    const auto mapText = crypto::fromBase64(data);
+    if (!mapText || !isUtf8(*mapText))
         return OpenResult::failure(QStringLiteral("the data is not base64 of UTF-8"));
-    Json map = zelvo::json::parse(mapText->toStdString());
+    signedObject = Json();
+    Json map = zelvo::json::parse(std::string_view(mapText->constData(), std::size_t(mapText->size())));
     if (map.is_discarded() || !map.is_object())
         return OpenResult::failure(QStringLiteral("the data is not a JSON object"));
     return OpenResult::ofMap(std::move(map));

@@ -9,6 +9,7 @@
 #include "models/json.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,9 @@ enum class Verification {
 };
 Verification verify(const QString &data, const QString &dataHash, const QString &signature,
                     const QByteArray &signerPublicKey);
+// The same on the texts' UTF-8 bytes.
+Verification verifyBytes(QByteArrayView data, QByteArrayView dataHash, QByteArrayView signature,
+                         const QByteArray &signerPublicKey);
 
 // A text encrypted under a fresh random password, the password left in clear.
 struct FreshEncryption {
@@ -79,6 +83,9 @@ OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QBy
 // The same for the two texts of an envelope already read.
 OpenResult open(const QString &sealedPassword, const QString &payload, const QByteArray &ownPrivateKey,
                 const QByteArray &peerPublicKey, const QByteArray &signerPublicKey);
+// The same on the texts' bytes: a reply of megabytes is never turned into UTF-16 text.
+OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, const QByteArray &ownPrivateKey,
+                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey);
 
 } // namespace zelvo::envelope
 

@@ -47,27 +47,36 @@ std::optional<QString> aesEncryptText(const QString &plainText, const QString &p
     return QString::fromLatin1(cipher->toBase64());
 }
 
-std::optional<QString> aesDecryptText(const QString &base64Text, const QString &password)
+std::optional<QByteArray> aesDecryptBytes(QByteArrayView base64Text, const QString &password)
 {
     const auto p = aesParams(password);
     if (!p) {
         logDecryptFailure("the password is not 32 bytes");
         return std::nullopt;
     }
-    const auto cipher = zelvo::crypto::fromBase64(base64Text.toLatin1());
+    const auto cipher = zelvo::crypto::fromBase64(base64Text);
     if (!cipher) {
         logDecryptFailure("invalid base64");
         return std::nullopt;
     }
-    const auto plain = zelvo::crypto::aesCbcDecrypt(p->key, p->iv, *cipher);
+    auto plain = zelvo::crypto::aesCbcDecrypt(p->key, p->iv, *cipher);
     if (!plain) {
         logDecryptFailure("bad key or padding");
         return std::nullopt;
     }
-    auto text = zelvo::decodeUtf8(*plain);
-    if (!text)
+    if (!zelvo::isUtf8(*plain)) {
         logDecryptFailure("not UTF-8");
-    return text;
+        return std::nullopt;
+    }
+    return plain;
+}
+
+std::optional<QString> aesDecryptText(const QString &base64Text, const QString &password)
+{
+    const auto bytes = aesDecryptBytes(base64Text.toLatin1(), password);
+    if (!bytes)
+        return std::nullopt;
+    return zelvo::decodeUtf8(*bytes);
 }
 
 QString generateRandomCode(int count, const QString &allowedChars)

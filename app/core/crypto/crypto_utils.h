@@ -2,6 +2,8 @@
 // Text-level crypto helpers shared by the stores, the envelope and the screens: SHA-256 in
 // hexadecimal, AES text encryption under a 32-character password, and the random generators.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -23,6 +25,8 @@ QString hashText(const QString &text);
 std::optional<QString> aesEncryptText(const QString &plainText, const QString &password);
 // The reverse; absent on bad base64, a wrong password, bad padding or a result that is not UTF-8.
 std::optional<QString> aesDecryptText(const QString &base64Text, const QString &password);
+// The same as UTF-8 bytes, without making the text: large replies are opened this way.
+std::optional<QByteArray> aesDecryptBytes(QByteArrayView base64Text, const QString &password);
 
 // `count` characters, each drawn uniformly from `allowedChars` (at most 256 characters) with
 // the secure random source; empty when the source fails.

@@ -16,6 +16,8 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes)
     return text;
 }
 
+bool isUtf8(QByteArrayView bytes) { return bytes.isValidUtf8(); }
+
 } // namespace zelvo
 
 namespace Utils {

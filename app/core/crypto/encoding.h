@@ -10,6 +10,8 @@ namespace zelvo {
 
 // The bytes as text when they are valid UTF-8; absent otherwise.
 std::optional<QString> decodeUtf8(const QByteArray &bytes);
+// The same check without making the text (a byte-order mark is kept by both).
+bool isUtf8(QByteArrayView bytes);
 
 } // namespace zelvo
 

@@ -124,6 +124,15 @@ Json member(const Json &object, const char *key)
     return it == object.end() ? Json(nullptr) : *it;
 }
 
+// The member moved out: a reply's envelope can be megabytes, not to be copied here.
+Json takeMember(Json &object, const char *key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? Json(nullptr) : std::exchange(*it, nullptr);
+}
+
 // A reply this large is read off the event loop's thread: a listing of thousands of devices
 // would otherwise hold it for many frames. Small ones stay where they are.
 constexpr qsizetype kReadOffThreadFrom = 256 * 1024;
@@ -136,8 +145,7 @@ Json parseBody(const QByteArray &body)
 zelvo::envelope::OpenResult openReply(const Json &data, const Utils::ReplyOpener &opener)
 {
     try {
-        const EncryptedObjectPtr envelope = EncryptedObject::fromJson(data);
-        return opener.open(*envelope);
+        return opener.open(data);
     } catch (const std::exception &e) {
         return zelvo::envelope::OpenResult::failure(QStringLiteral("the reply cannot be read: ")
                                                     + QString::fromUtf8(e.what()));
@@ -265,13 +273,13 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
 
     Headers headers;
     headers.append({QByteArray("x-zelvo-userid"), userID.toUtf8()});
-    const std::optional<HttpResponse> response =
+    std::optional<HttpResponse> response =
         co_await postRequest(endpoint + QLatin1Char('/') + functionName, sealed->toJson(), headers);
     if (!response) {
         markFailed(index);
         co_return std::nullopt;
     }
-    Json data = member(response->json, "data");
+    Json data = takeMember(response->json, "data");
     const Json error = member(response->json, "error");
     const bool large = response->body.size() >= kReadOffThreadFrom;
 

@@ -151,6 +151,24 @@ zelvo::envelope::OpenResult ReplyOpener::open(const EncryptedObject &envelope) c
                                  serverEd25519PublicKey);
 }
 
+zelvo::envelope::OpenResult ReplyOpener::open(const Json &envelope) const
+{
+    const auto text = [&envelope](const char *key) -> const std::string * {
+        const auto it = envelope.is_object() ? envelope.find(key) : envelope.end();
+        return it != envelope.end() && it->is_string() ? &it->get_ref<const std::string &>() : nullptr;
+    };
+    const std::string *password = text("password");
+    const std::string *payload = text("payload");
+    if (!password || !payload)
+        return open(*EncryptedObject::fromJson(envelope));
+    if (problem)
+        return *problem;
+    // Read in place: no copy of a payload of megabytes.
+    return zelvo::envelope::openBytes(QByteArrayView(password->data(), qsizetype(password->size())),
+                                      QByteArrayView(payload->data(), qsizetype(payload->size())), ownPrivateKey,
+                                      serverX25519PublicKey, serverEd25519PublicKey);
+}
+
 zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)
 {
     return replyOpener().open(envelope);

@@ -55,6 +55,9 @@ struct ReplyOpener {
     std::optional<zelvo::envelope::OpenResult> problem;
 
     zelvo::envelope::OpenResult open(const EncryptedObject &envelope) const;
+    // The same on the reply's "data" as it came; throws ModelReadError where reading it as an
+    // EncryptedObject would.
+    zelvo::envelope::OpenResult open(const Json &envelope) const;
 };
 ReplyOpener replyOpener();
 

@@ -2,46 +2,112 @@
 
 #include "core/exit_nodes/exit_nodes.h"
 #include "core/state/user_role.h"
+#include "core/base/scheduler.h"
+
+#include <QPointer>
+
+// Makes the rows one at a time: a hub's bar, then the cards of its devices.
+class PageListModel::RowsBuilder {
+public:
+    RowsBuilder(QList<GroupModelPtr> hubs, QList<CountryRegionModelPtr> regions, QSet<QString> usingAnExitNode,
+                bool admin)
+        : m_hubs(std::move(hubs)), m_regions(std::move(regions)), m_usingAnExitNode(std::move(usingAnExitNode)),
+          m_admin(admin)
+    {
+        m_rows.reserve(size(m_hubs));
+    }
+
+    static std::size_t size(const QList<GroupModelPtr> &hubs)
+    {
+        std::size_t total = 0;
+        for (const GroupModelPtr &hub : hubs)
+            total += 1 + (hub && hub->devices ? std::size_t(hub->devices->size()) : 0);
+        return total;
+    }
+
+    // One more row; false once every row is made.
+    bool next()
+    {
+        for (; m_hub < m_hubs.size(); ++m_hub, m_member = -1) {
+            const GroupModel *hub = m_hubs[m_hub].get();
+            if (!hub)
+                continue;
+            if (m_member < 0) {
+                PageRow head;
+                head.key = QStringLiteral("h|") + hub->groupID;
+                head.isHub = true;
+                head.hubID = hub->groupID;
+                head.hubName = hub->groupName;
+                head.deviceCount = hub->devices ? int(hub->devices->size()) : 0;
+                m_rows.push_back(std::move(head));
+                m_member = 0;
+                return true;
+            }
+            while (hub->devices && m_member < hub->devices->size()) {
+                const DevicePtr &device = (hub->devices->begin() + m_member++)->second;
+                if (!device)
+                    continue;
+                PageRow row;
+                row.key = QStringLiteral("d|") + hub->groupID + QLatin1Char('|') + device->deviceID;
+                row.hubID = hub->groupID;
+                row.card = DeviceCard::forDevice(*device, m_regions, m_usingAnExitNode, m_admin);
+                m_rows.push_back(std::move(row));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<PageRow> take() { return std::move(m_rows); }
+
+private:
+    QList<GroupModelPtr> m_hubs;
+    QList<CountryRegionModelPtr> m_regions;
+    QSet<QString> m_usingAnExitNode;
+    bool m_admin;
+    std::vector<PageRow> m_rows;
+    qsizetype m_hub = 0;
+    qsizetype m_member = -1; // -1: the hub's bar comes next
+};
 
 std::vector<PageRow> PageListModel::rowsOf(const QList<GroupModelPtr> &hubs, const QList<CountryRegionModelPtr> &regions,
                                            const QSet<QString> &usingAnExitNode, bool admin)
 {
-    std::size_t total = 0;
-    for (const GroupModelPtr &hub : hubs)
-        total += 1 + (hub && hub->devices ? std::size_t(hub->devices->size()) : 0);
-    std::vector<PageRow> rows;
-    rows.reserve(total);
-    const QString hubPrefix = QStringLiteral("h|");
-    const QString devicePrefix = QStringLiteral("d|");
-    const QChar bar = QLatin1Char('|');
-    for (const GroupModelPtr &hub : hubs) {
-        if (!hub)
-            continue;
-        PageRow head;
-        head.key = hubPrefix + hub->groupID;
-        head.isHub = true;
-        head.hubID = hub->groupID;
-        head.hubName = hub->groupName;
-        head.deviceCount = hub->devices ? int(hub->devices->size()) : 0;
-        rows.push_back(std::move(head));
-        if (!hub->devices)
-            continue;
-        for (const auto &[id, device] : *hub->devices) {
-            if (!device)
-                continue;
-            PageRow row;
-            row.key = devicePrefix + hub->groupID + bar + device->deviceID;
-            row.hubID = hub->groupID;
-            row.card = DeviceCard::forDevice(*device, regions, usingAnExitNode, admin);
-            rows.push_back(std::move(row));
-        }
+    RowsBuilder rows(hubs, regions, usingAnExitNode, admin);
+    while (rows.next()) {
     }
-    return rows;
+    return rows.take();
 }
 
 void PageListModel::update(const QList<GroupModelPtr> &hubs, const QList<CountryRegionModelPtr> &regions)
 {
-    update(rowsOf(hubs, regions, Utils::devicesUsingAnExitNode(), Utils::isNetworkAdmin()));
+    RowsBuilder rows(hubs, regions, Utils::devicesUsingAnExitNode(), Utils::isNetworkAdmin());
+    if (SlicedRows::sliced(RowsBuilder::size(hubs))) {
+        updateInSlices(m_sliced.begin(), std::move(rows));
+        return;
+    }
+    while (rows.next()) {
+    }
+    update(rows.take());
+}
+
+void PageListModel::update(std::vector<PageRow> rows)
+{
+    m_sliced.begin();
+    updateRows(m_rows, std::move(rows));
+}
+
+QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
+{
+    QPointer<PageListModel> self(this);
+    for (std::size_t done = 1; rows.next(); ++done) {
+        if (!SlicedRows::sliceEnds(done))
+            continue;
+        co_await zelvo::sleep(0);
+        if (!self || !m_sliced.current(update))
+            co_return;
+    }
+    updateRows(m_rows, rows.take());
 }
 
 QVariant PageListModel::valueAt(std::size_t index, int role) const

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QSet>
+#include <qcoro/qcorotask.h>
 
 struct PageRow {
     QString key; // "h|<hub id>" for a hub bar, "d|<hub id>|<device id>" for a card
@@ -37,16 +38,21 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     const std::vector<PageRow> &rows() const { return m_rows; }
 
-    // The hubs in order, each with its devices in the order of its device map.
+    // The hubs in order, each with its devices in the order of its device map; thousands of
+    // devices in slices (see SlicedRows), so the rows change a little later.
     void update(const QList<GroupModelPtr> &hubs, const QList<CountryRegionModelPtr> &regions);
     // The rows, worked out without touching the model (so it may run anywhere).
     static std::vector<PageRow> rowsOf(const QList<GroupModelPtr> &hubs, const QList<CountryRegionModelPtr> &regions,
                                        const QSet<QString> &usingAnExitNode, bool admin);
-    void update(std::vector<PageRow> rows) { updateRows(m_rows, std::move(rows)); }
+    void update(std::vector<PageRow> rows);
 
 protected:
     QVariant valueAt(std::size_t index, int role) const override;
 
 private:
+    class RowsBuilder;
+    QCoro::Task<> updateInSlices(quint64 update, RowsBuilder rows);
+
+    SlicedRows m_sliced;
     std::vector<PageRow> m_rows;
 };
