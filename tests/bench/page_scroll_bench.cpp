@@ -4,9 +4,13 @@
 //
 // The page is the real view over its real state at the application's window size, with the
 // listing applied as a refresh applies it. A frame is the step's move of the list (delegates
-// made, reused or dropped on the way), the events it posts, and a full polish, sync and render
-// in the software renderer (grabWindow). The first pass warms the caches; the second is reported.
+// made, reused or dropped on the way), the events it posts, and the polish, sync and render of
+// grabWindow() in the software renderer (which redraws what changed). The empty list is one hub
+// without devices, drawn for as many frames. The first pass warms the caches; the second is the
+// figure.
 #include "sample_listing.h"
+
+#include "network_page/tunnel_up.h"
 
 #include "support/run_task.h"
 #include "support/test_environment.h"
@@ -20,7 +24,6 @@
 #include "models/network_setup_response.h"
 #include "models/zelvo_network_model.h"
 #include "observable/observed_state.h"
-#include "screens/network_page/page_tunnels.h"
 #include "screens/network_page/zelvomesh_page.h"
 
 #include <QElapsedTimer>
@@ -41,15 +44,6 @@ namespace {
 constexpr int kDevices = 5000;
 constexpr int kHubs = 50;
 constexpr double kFrameBudgetMs = 16.0;
-
-// The tunnel is up: the page's refresh checks nothing else.
-class TunnelUp final : public PageTunnels {
-public:
-    QCoro::Task<bool> isVPNConnected() override { co_return true; }
-    QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr) override { co_return true; }
-    QCoro::Task<bool> getTunnelConnected() override { co_return true; }
-    QCoro::Task<bool> stopTunnel(std::optional<QString>) override { co_return true; }
-};
 
 // This device's network, with no tunnel configuration and no user id: the page's refresh makes
 // no backend call and starts no tunnel.
