@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
@@ -63,19 +64,39 @@ void seedThisNetwork()
     AppState::userSavedDeviceNamesMap->insert(zelvo::bench::sampleDeviceID(1), QStringLiteral("Ana's phone"));
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A frame's time, and the CPU time the thread spent in it (other programs on a shared machine
+// show in the first only).
+struct Frame {
+    double ms = 0;
+    double cpuMs = 0;
+};
+
 struct Figures {
     double medianMs = 0;
     double worstMs = 0;
+    double worstCpuMs = 0;
     int over = 0;
     std::size_t frames = 0;
 };
 
-Figures figuresOf(std::vector<double> ms)
+Figures figuresOf(const std::vector<Frame> &frames)
 {
     Figures f;
-    f.frames = ms.size();
-    if (ms.empty())
+    f.frames = frames.size();
+    if (frames.empty())
         return f;
+    std::vector<double> ms;
+    for (const Frame &frame : frames) {
+        ms.push_back(frame.ms);
+        f.worstCpuMs = std::max(f.worstCpuMs, frame.cpuMs);
+    }
     std::sort(ms.begin(), ms.end());
     f.medianMs = ms[ms.size() / 2];
     f.worstMs = ms.back();
@@ -102,21 +123,21 @@ public:
 
     // One pass from the top: each step moves the list by `step` px until its end, or, for a list
     // shorter than the window, `atLeast` frames in place.
-    std::vector<double> pass(qreal step, std::size_t atLeast)
+    std::vector<Frame> pass(qreal step, std::size_t atLeast)
     {
         toTop();
-        std::vector<double> ms;
+        std::vector<Frame> frames;
         qreal y = list->property("contentY").toReal();
         for (;;) {
             const qreal end = std::max(list->property("originY").toReal() + list->property("contentHeight").toReal()
                                            - list->height(),
                                        y);
-            if (y >= end && ms.size() >= atLeast)
+            if (y >= end && frames.size() >= atLeast)
                 break;
             y = std::min(y + step, end);
-            ms.push_back(frame(y));
+            frames.push_back(frame(y));
         }
-        return ms;
+        return frames;
     }
 
 private:
@@ -141,8 +162,9 @@ private:
         std::fprintf(stderr, "%s\n", qPrintable(why));
         std::exit(1);
     }
-    double frame(qreal y)
+    Frame frame(qreal y)
     {
+        const double cpu = threadCpuMs();
         QElapsedTimer timer;
         timer.start();
         list->setProperty("contentY", y);
@@ -150,10 +172,10 @@ private:
         // Called from outside any event loop, processEvents() leaves deleteLater() to a loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QImage shown = window.grabWindow();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const Frame done{double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
         if (shown.isNull())
             std::abort();
-        return ms;
+        return done;
     }
     // Back to the top as a jump (the list may have shrunk under its position), not timed.
     void toTop()
@@ -170,8 +192,10 @@ private:
 
 void report(const char *what, const Figures &f, const Figures &floor)
 {
-    std::printf("  %-24s %6zu frames  median %5.2f ms (empty %5.2f)  worst %6.2f ms (empty %5.2f)  over %.0f ms: %d\n",
-                what, f.frames, f.medianMs, floor.medianMs, f.worstMs, floor.worstMs, kFrameBudgetMs, f.over);
+    std::printf("  %-26s %5zu frames, median %5.2f ms (empty %4.2f), worst %6.2f ms (empty %5.2f), "
+                "worst in CPU %5.2f ms (empty %5.2f), over %.0f ms: %d (empty %d)\n",
+                what, f.frames, f.medianMs, floor.medianMs, f.worstMs, floor.worstMs, f.worstCpuMs, floor.worstCpuMs,
+                kFrameBudgetMs, f.over, floor.over);
 }
 
 } // namespace
@@ -192,7 +216,7 @@ int main(int argc, char **argv)
     {
         PageScrollBench bench;
         bench.apply(zelvo::bench::sampleListing(kDevices, kHubs));
-        const std::vector<double> first = bench.pass(step, 0);
+        const std::vector<Frame> first = bench.pass(step, 0);
         cold = figuresOf(first);
         warm = figuresOf(bench.pass(step, 0));
         // The same window, its list empty (one hub without devices), for as many frames.
