@@ -1,6 +1,7 @@
 // The network page offscreen on the real root: a device removed through its card's menu and the
 // confirmation, by taps.
 #include "devices/network_view_fixture.h"
+#include "network_page/tunnel_up.h"
 
 #include "screens/network_page/page_sheets.h"
 #include "screens/network_page/page_tunnels.h"
@@ -12,15 +13,6 @@
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
 namespace {
-
-// The tunnel is up: the page's refreshes wait for nothing.
-class TunnelUp final : public PageTunnels {
-public:
-    QCoro::Task<bool> isVPNConnected() override { co_return true; }
-    QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr) override { co_return true; }
-    QCoro::Task<bool> getTunnelConnected() override { co_return true; }
-    QCoro::Task<bool> stopTunnel(std::optional<QString>) override { co_return true; }
-};
 
 class NetworkPageView : public NetworkScreensView {
 protected:
