@@ -21,10 +21,12 @@ constexpr std::size_t kHashedKeysFrom = 16;
 constexpr std::size_t kSharedParserUpTo = 64 * 1024;
 
 // Builds the value as the plain reader would. `exact` goes false where the two readers could
-// differ: a negative zero ("-0" is an integer 0 there, "-0.0" a float).
+// differ: a negative zero ("-0.0" is a float there); an integer zero may have been "-0", which
+// the plain reader keeps signed and this one cannot tell from "0" (see `sawZero`).
 class Builder {
 public:
     bool exact = true;
+    bool sawZero = false;
 
     Json build(element value)
     {
@@ -44,6 +46,7 @@ public:
             return Json(std::string(value.get_string().value_unsafe()));
         case element_type::INT64: {
             const int64_t n = value.get_int64().value_unsafe();
+            sawZero = sawZero || n == 0;
             // The plain reader keeps every non-negative integer unsigned.
             return n >= 0 ? Json(uint64_t(n)) : Json(n);
         }
@@ -96,6 +99,17 @@ private:
     }
 };
 
+// Whether the text may hold the integer "-0" (also inside a string, which costs only a second read).
+bool mayHoldNegativeZero(std::string_view text)
+{
+    for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+        const char after = at + 2 < text.size() ? text[at + 2] : ' ';
+        if (after != '.' && after != 'e' && after != 'E')
+            return true;
+    }
+    return false;
+}
+
 Json parseWith(simdjson::dom::parser &parser, std::string_view text, bool &ok)
 {
     element root;
@@ -105,7 +119,7 @@ Json parseWith(simdjson::dom::parser &parser, std::string_view text, bool &ok)
     }
     Builder builder;
     Json value = builder.build(root);
-    ok = builder.exact;
+    ok = builder.exact && !(builder.sawZero && mayHoldNegativeZero(text));
     return value;
 }
 

@@ -31,6 +31,7 @@ public:
     explicit RowsBuilder(const Snapshot &snapshot) : m_snapshot(snapshot), m_hubRows(std::size_t(snapshot.hubs.size()))
     {
         m_all.reserve(std::size_t(snapshot.devices.size()));
+        m_rowOf.reserve(snapshot.devices.size());
     }
 
     static std::size_t size(const Snapshot &snapshot)

@@ -13,6 +13,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -90,6 +91,26 @@ void RecordListModel::dropRepeatedKeys(std::vector<Row> &rows)
 template <typename Row>
 void RecordListModel::updateRows(std::vector<Row> &rows, std::vector<Row> next)
 {
+    // Most refreshes list the same rows in the same order: then only values can differ, and no
+    // key needs hashing (the rows' keys are unique, so the same keys are too).
+    if (rows.size() == next.size()
+        && std::equal(rows.cbegin(), rows.cend(), next.cbegin(),
+                      [](const Row &a, const Row &b) { return a.key == b.key; })) {
+        qsizetype changedFrom = -1;
+        for (std::size_t i = 0; i <= rows.size(); ++i) {
+            if (i < rows.size() && !(rows[i] == next[i])) {
+                rows[i] = std::move(next[i]);
+                if (changedFrom < 0)
+                    changedFrom = qsizetype(i);
+            } else if (changedFrom >= 0) {
+                emit dataChanged(index(int(changedFrom)), index(int(i) - 1));
+                changedFrom = -1;
+            }
+        }
+        emit rowsUpdated();
+        return;
+    }
+
     dropRepeatedKeys(next);
     const int before = int(rows.size());
 

@@ -7,6 +7,7 @@
 #include "shell/assets.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -20,6 +21,8 @@ CountryRegionModelPtr regionOf(const Device &device, const QList<CountryRegionMo
             return region;
     return {};
 }
+
+QUrl lookUpCountryFlag(const QString &isoCode);
 
 bool isMobile(const Device &device)
 {
@@ -73,6 +76,17 @@ DeviceCard DeviceCard::forDevice(const Device &device, const QList<CountryRegion
 
 QUrl countryFlagUrl(const QString &isoCode)
 {
+    // Every refresh asks again for each server's card: the files are looked up once.
+    static QHash<QString, QUrl> known;
+    if (const auto it = known.constFind(isoCode); it != known.cend())
+        return *it;
+    return *known.insert(isoCode, lookUpCountryFlag(isoCode));
+}
+
+namespace {
+
+QUrl lookUpCountryFlag(const QString &isoCode)
+{
     // The code names a file: only two letters are looked up.
     static const QRegularExpression twoLetters(QStringLiteral("^[a-z]{2}$"));
     const QString code = isoCode.trimmed().toLower();
@@ -89,3 +103,5 @@ QUrl countryFlagUrl(const QString &isoCode)
     }
     return Assets::url(QStringLiteral("assets/images/flag_unknown.svg"));
 }
+
+} // namespace

@@ -1,6 +1,6 @@
 // A refresh of the network page with 5,000 devices in 50 hubs, from the reply's bytes to the
 // updated list models, against simdjson parsing the same bytes. Run by hand (not part of the
-// test suite):  build/tests/bench/listing_bench [rounds] [--hub-zero-holds-all]
+// test suite):  build/tests/bench/listing_bench [rounds]
 //
 // The reply is made here as the backend makes it: the listing map sealed into an envelope and
 // wrapped in {"data": ...}. Each step is timed on its own in thread CPU; then the whole refresh
@@ -17,6 +17,7 @@
 #include "models/encrypted_object.h"
 #include "observable/network_devices.h"
 #include "observable/observed_state.h"
+#include "sample_listing.h"
 #include "screens/network_page/page_list_model.h"
 
 #include <QCoreApplication>
@@ -51,66 +52,16 @@ double processCpuMs()
         + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-QString hex(int n, int width) { return QString::number(n, 16).rightJustified(width, QLatin1Char('0')); }
-
-std::string key44(int n, char salt)
-{
-    std::string k = QByteArray::number(n * 7919 + salt).toBase64().toStdString();
-    k.resize(43, 'A');
-    return k + "=";
-}
-
-// Each device in one hub, a hundred to a hub; or, heavier, hub 0 holding every device besides.
-bool g_hubZeroHoldsAll = false;
-
-Json deviceJson(int n, int hub)
-{
-    const std::string id = ("d" + hex(n, 7) + "-4b1e-9c3a-" + hex(n * 31, 12)).toStdString();
-    Json groups = Json::object();
-    if (g_hubZeroHoldsAll)
-        groups["hub-00"] = true;
-    if (hub || !g_hubZeroHoldsAll)
-        groups[QStringLiteral("hub-%1").arg(hub, 2, 10, QLatin1Char('0')).toStdString()] = true;
-    return Json{{"deviceID", id},
-                {"deviceInfo", {{"name", "Device " + std::to_string(n)}, {"model", n % 3 ? "Linux" : "android"}}},
-                {"nickname", key44(n, 'n') + key44(n, 'm')},
-                {"isUser", n % 10 == 0},
-                {"edPubKey", key44(n, 'e')},
-                {"wgPubKey", key44(n, 'w')},
-                {"ipDevice", "10.8." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 2)},
-                {"cert", {{"data", key44(n, 'c') + key44(n, 'd') + key44(n, 'f')},
-                          {"dataHash", key44(n, 'h')},
-                          {"signature", key44(n, 's') + key44(n, 't')}}},
-                {"broadcastedAsExitNode", n % 500 == 7},
-                {"isVPN", n % 700 == 3},
-                {"groupIDs", groups},
-                {"groupAdminIDs", Json::object()},
-                {"isNetworkAdmin", n == 0}};
-}
-
+// The sample network; with `salt`, every 97th device has another address.
 Json listingMap(int salt)
 {
-    Json groups = Json::object();
-    for (int h = 0; h < kHubs; ++h) {
-        const std::string hubID = QStringLiteral("hub-%1").arg(h, 2, 10, QLatin1Char('0')).toStdString();
-        Json devices = Json::object();
-        for (int n = 0; n < kDevices; ++n) {
-            const int other = g_hubZeroHoldsAll ? 1 + n % (kHubs - 1) : n % kHubs;
-            if ((g_hubZeroHoldsAll && h == 0) || h == other) {
-                Json d = deviceJson(n, other);
-                if (salt && n % 97 == 0)
-                    d["ipDevice"] = "10.9.0." + std::to_string(salt);
-                const std::string id = d["deviceID"].get<std::string>();
-                devices[id] = std::move(d);
-            }
-        }
-        groups[hubID] = Json{{"groupID", hubID}, {"networkID", "net-1"}, {"groupName", "Hub " + std::to_string(h)},
-                             {"createdAt", 1700000000000}, {"updatedAt", 1700000000001},
-                             {"admins", {{"d0000000-4b1e-9c3a-000000000000", true}}},
-                             {"devices", std::move(devices)}};
-    }
-    return Json{{"groups", std::move(groups)}, {"isNetworkAdmin", true},
-                {"networkData", nullptr}, {"found", true}};
+    Json map = zelvo::bench::sampleListing(kDevices, kHubs);
+    if (salt)
+        for (auto &[_, hub] : map["groups"].items())
+            for (auto &[id, device] : hub["devices"].items())
+                if (QString::fromStdString(id).mid(1, 7).toInt(nullptr, 16) % 97 == 0)
+                    device["ipDevice"] = "10.9.0." + std::to_string(salt);
+    return map;
 }
 
 struct Keys {
@@ -262,20 +213,29 @@ int main(int argc, char **argv)
     PageListModel page;
     g_page = &page;
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-    g_hubZeroHoldsAll = argc > 2 && std::string_view(argv[2]) == "--hub-zero-holds-all";
     const Keys keys;
     const Utils::ReplyOpener opener = keys.opener();
     const Json map = listingMap(0);
     const std::string mapText = map.dump();
     const QByteArray body = replyBody(map, keys);
     const QByteArray changedBody = replyBody(listingMap(5), keys);
-    if (std::getenv("LISTING_BENCH_PARSE_ONLY")) { // for a profiler: the listing read into JSON values, again and again
+    // For a profiler: one step alone, again and again.
+    if (std::getenv("LISTING_BENCH_PARSE_ONLY")) {
         for (int i = 0; i < 50; ++i)
             (void)zelvo::json::parse(mapText);
         return 0;
     }
-    std::printf("listing: %d devices in %d hubs, %zu device records; listing JSON %.1f MB, reply body %.1f MB\n",
-                kDevices, kHubs, std::size_t(g_hubZeroHoldsAll ? kDevices * 2 - kDevices / kHubs : kDevices),
+    if (std::getenv("LISTING_BENCH_SHOW_ONLY")) {
+        const Json maps[] = {map, listingMap(5)};
+        for (int i = 0; i < 40; ++i) {
+            zelvo::GroupListing listing = zelvo::readGroupListing(maps[i % 2], QStringLiteral("this-device"));
+            const double t = threadCpuMs();
+            applyAndShow(std::move(listing));
+            std::printf("apply+models %.1f ms\n", threadCpuMs() - t);
+        }
+        return 0;
+    }
+    std::printf("listing: %d devices in %d hubs; listing JSON %.1f MB, reply body %.1f MB\n", kDevices, kHubs,
                 double(mapText.size()) / 1e6,
                 double(body.size()) / 1e6);
 

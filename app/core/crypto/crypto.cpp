@@ -273,7 +273,8 @@ std::optional<QByteArray> fromBase64(QByteArrayView text)
         o[2] = static_cast<unsigned char>(v);
     }
     if (padding) {
-        unsigned char last[4] = {in[size - 4], in[size - 3], padding == 2 ? 'A' : in[size - 2], 'A'};
+        const unsigned char last[4] = {in[size - 4], in[size - 3], padding == 2 ? static_cast<unsigned char>('A') : in[size - 2],
+                                       static_cast<unsigned char>('A')};
         const uint32_t v = base64Group(last);
         if (v & 0x80000000u)
             return std::nullopt;

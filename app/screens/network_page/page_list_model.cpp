@@ -48,7 +48,8 @@ public:
                 if (!device)
                     continue;
                 PageRow row;
-                row.key = QStringLiteral("d|") + hub->groupID + QLatin1Char('|') + device->deviceID;
+                row.key.reserve(3 + hub->groupID.size() + device->deviceID.size());
+                row.key.append(QLatin1String("d|")).append(hub->groupID).append(QLatin1Char('|')).append(device->deviceID);
                 row.hubID = hub->groupID;
                 row.card = DeviceCard::forDevice(*device, m_regions, m_usingAnExitNode, m_admin);
                 m_rows.push_back(std::move(row));
