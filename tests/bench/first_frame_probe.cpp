@@ -72,7 +72,13 @@ protected:
     }
 };
 
-void install() { QCoreApplication::instance()->installEventFilter(new WindowHook); }
+void install()
+{
+    // The program's own child processes run as they would without the probe, not with a Qt
+    // Quick loaded into each of them.
+    ::unsetenv("LD_PRELOAD");
+    QCoreApplication::instance()->installEventFilter(new WindowHook);
+}
 
 } // namespace
 
