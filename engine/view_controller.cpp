@@ -124,8 +124,9 @@ QtViewController::~QtViewController()
 bool QtViewController::start(int width, int height, const EngineProject &project)
 {
     const QString libraryPath = absoluteFromExecutable(project.appLibraryPath);
+    // Bound lazily: resolving every symbol of the application and its libraries up front costs
+    // the start-up more than anything it shows first. A missing symbol fails at link time instead.
     QLibrary library(libraryPath);
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
         report(QStringLiteral("cannot load the application code %1: %2").arg(libraryPath, library.errorString()));
         return false;

@@ -24,8 +24,6 @@ QCoro::Task<bool> AppMain::run()
     }
     if (!*alive)
         co_return false;
-    if (m_platform.loadFonts)
-        m_platform.loadFonts();
     // Portrait orientation has no meaning on a desktop.
 
     try {
@@ -65,5 +63,13 @@ QCoro::Task<bool> AppMain::run()
     const bool shown = m_platform.showRoot && m_platform.showRoot();
     if (!shown)
         qCCritical(lcAppMain) << "the root view could not be shown";
+
+    // The splash draws no text: the fonts load once it is on screen, long before any page with
+    // text, and text laid out meanwhile is laid out again with them.
+    co_await m_platform.window.waitUntilFirstFrame();
+    if (!*alive)
+        co_return false;
+    if (m_platform.loadFonts)
+        m_platform.loadFonts();
     co_return shown;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The application's start-up, in order: translations and fonts, the application-data folder
-// and the box store, the window (set up once it is ready, not awaited), the tray, desktop
-// notifications, the account, and finally the root view.
+// The application's start-up, in order: translations, the application-data folder and the box
+// store, the window (set up once it is ready, not awaited), the tray, desktop notifications, the
+// account, the root view, and the fonts once the window has drawn its first frame.
 
 #include "shell/desktop_notifier.h"
 #include "shell/startup_steps.h"
@@ -35,7 +35,7 @@ public:
     explicit AppMain(AppPlatform platform);
     ~AppMain();
 
-    // The whole start-up; true when the root view is shown.
+    // The whole start-up, to the fonts loaded after the first frame; true when the root view is shown.
     QCoro::Task<bool> run();
 
     // The application-data folder found at start-up.

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <qcoro/qcorosignal.h>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -19,6 +20,11 @@ QuickWindowControl::QuickWindowControl(QQuickWindow &window) : m_window(&window)
     connect(&window, &QWindow::activeChanged, this, [this] {
         if (m_window && m_window->isActive())
             notify([](WindowListener *l) { l->onWindowFocus(); });
+    });
+    // Drawn on the render loop's thread where it has one; this object hears of it on its own.
+    connect(&window, &QQuickWindow::frameSwapped, this, [this] {
+        if (!std::exchange(m_frameDrawn, true))
+            emit firstFrameWaitEnded();
     });
 }
 
@@ -51,6 +57,19 @@ void QuickWindowControl::notify(F handler)
 QCoro::Task<> QuickWindowControl::waitUntilReadyToShow()
 {
     co_await zelvo::sleep(0);
+}
+
+QCoro::Task<> QuickWindowControl::waitUntilFirstFrame()
+{
+    if (m_frameDrawn || !m_window)
+        co_return;
+    QPointer<QuickWindowControl> self(this);
+    zelvo::Timer fallback;
+    fallback.startSingleShot(firstFrameWaitMs, [self] {
+        if (self)
+            emit self->firstFrameWaitEnded();
+    });
+    co_await qCoro(this, &QuickWindowControl::firstFrameWaitEnded);
 }
 
 void QuickWindowControl::setTitleBarStyle(const QString &style)

@@ -12,12 +12,16 @@ class QuickWindowControl final : public QObject, public WindowControl {
     Q_OBJECT
 
 public:
+    // The longest start-up waits for a first frame.
+    static constexpr qint64 firstFrameWaitMs = 2000;
+
     explicit QuickWindowControl(QQuickWindow &window);
     ~QuickWindowControl() override;
 
     void addListener(WindowListener *listener) override;
     void removeListener(WindowListener *listener) override;
     QCoro::Task<> waitUntilReadyToShow() override;
+    QCoro::Task<> waitUntilFirstFrame() override;
 
     void setTitleBarStyle(const QString &style) override;
     void setSize(const QSize &size) override;
@@ -37,6 +41,10 @@ public:
 
     bool skipTaskbar() const { return m_skipTaskbar; }
 
+signals:
+    // The first frame was drawn, or the wait for it is over.
+    void firstFrameWaitEnded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -51,5 +59,6 @@ private:
     bool m_maximizable = true;
     bool m_skipTaskbar = false;
     bool m_destroying = false;
+    bool m_frameDrawn = false;
     Qt::WindowState m_lastState = Qt::WindowNoState;
 };

@@ -26,6 +26,9 @@ public:
     virtual void removeListener(WindowListener *listener) = 0;
     // Completes once the window can be shown (the next turn of the event loop at the earliest).
     virtual QCoro::Task<> waitUntilReadyToShow() = 0;
+    // Completes once the shown window has drawn its first frame (at once when it has), or after
+    // a while without one, as a window that is never exposed draws nothing.
+    virtual QCoro::Task<> waitUntilFirstFrame() = 0;
 
     virtual void setTitleBarStyle(const QString &style) = 0;
     virtual void setSize(const QSize &size) = 0;

@@ -1,12 +1,16 @@
 // Preloaded into a Qt Quick program (LD_PRELOAD): at the first frame a window puts on screen it
 // prints "first-frame <CLOCK_REALTIME in ns> <resident kB>" to standard error and ends the
-// process. Frames rendered into an image (a grab) do not count.
+// process. Frames rendered into an image (a grab) do not count. With ZELVO_PROBE_SETTLE_MS set,
+// the process runs on that long after the first frame and prints "settled <resident kB>" first,
+// for what start-up left for after its first frame.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unistd.h>
@@ -37,7 +41,21 @@ void firstFrame()
     std::fprintf(stderr, "first-frame %lld %ld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
                  residentKilobytes());
     std::fflush(stderr);
-    ::_exit(0);
+    const char *settle = std::getenv("ZELVO_PROBE_SETTLE_MS");
+    const int settleMs = settle ? std::atoi(settle) : 0;
+    if (settleMs <= 0)
+        ::_exit(0);
+    // Reported on the event loop's thread, which may not be the one that drew the frame.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [settleMs] {
+            QTimer::singleShot(settleMs, [] {
+                std::fprintf(stderr, "settled %ld\n", residentKilobytes());
+                std::fflush(stderr);
+                ::_exit(0);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 // Hooks every Qt Quick window the first time one of its events passes.
@@ -54,7 +72,13 @@ protected:
     }
 };
 
-void install() { QCoreApplication::instance()->installEventFilter(new WindowHook); }
+void install()
+{
+    // The program's own child processes run as they would without the probe, not with a Qt
+    // Quick loaded into each of them.
+    ::unsetenv("LD_PRELOAD");
+    QCoreApplication::instance()->installEventFilter(new WindowHook);
+}
 
 } // namespace
 

@@ -18,6 +18,11 @@ public:
         listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
     }
     QCoro::Task<> waitUntilReadyToShow() override { co_await zelvo::sleep(0); }
+    QCoro::Task<> waitUntilFirstFrame() override
+    {
+        co_await zelvo::sleep(0);
+        record("first frame");
+    }
 
     void setTitleBarStyle(const QString &style) override { record("titleBarStyle " + style); }
     void setSize(const QSize &s) override { size = s; record(QStringLiteral("size %1x%2").arg(s.width()).arg(s.height())); }

@@ -145,7 +145,6 @@ TEST_F(StartupTest, RunsTheStepsInOrderWithTheWindowSetUpWhileTheRestGoesOn)
     EXPECT_EQ(app.appDataFolderPath(), QStringLiteral("/data/zelvomesh"));
     const QStringList expected{
         "translations",
-        "fonts",
         "app data folder",
         "box store /data/zelvomesh",
         "tray icon system tray /assets/zelvo.ico",
@@ -166,6 +165,9 @@ TEST_F(StartupTest, RunsTheStepsInOrderWithTheWindowSetUpWhileTheRestGoesOn)
         "window show",
         "window focus",
         "root",
+        // The splash has no text: the fonts wait for its first frame.
+        "window first frame",
+        "fonts",
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(tray.id.version(), QUuid::Time);
@@ -199,7 +201,7 @@ TEST_F(StartupTest, AFailedAccountStillShowsTheRoot)
     runInto(&app, &shown);
     clock.runUntilIdle();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(log.last(), QStringLiteral("root"));
+    EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"root", "window first frame", "fonts"}));
 }
 
 TEST_F(StartupTest, CloseHidesMinimiseLeavesTheTaskbarAndFocusOrRestoreBringsItBack)

@@ -182,3 +182,40 @@ TEST(WindowOptionsView, OptionsHoldAndCloseHidesWithoutQuitting)
     QTest::qWait(20);
     EXPECT_FALSE(control.skipTaskbar());
 }
+
+// The fonts wait for this: it ends with the first frame drawn on screen, never while the window
+// is hidden, and for a window that never draws only after the longest wait.
+TEST(WindowOptionsView, TheFirstFrameWaitEndsWithTheFirstFrameOnScreenOrAfterTheLongestWait)
+{
+    zelvo::test::VirtualScheduler clock;
+    const auto waitInto = [](QuickWindowControl *control, bool *ended) -> QCoro::Task<> {
+        co_await control->waitUntilFirstFrame();
+        *ended = true;
+    };
+
+    QQuickWindow shown;
+    shown.resize(100, 100);
+    QuickWindowControl control(shown);
+    bool ended = false;
+    waitInto(&control, &ended);
+    QTest::qWait(50);
+    EXPECT_FALSE(ended);
+    shown.show();
+    for (int waited = 0; !ended && waited < 5000; waited += 20)
+        QTest::qWait(20);
+    EXPECT_TRUE(ended);
+    bool again = false;
+    waitInto(&control, &again);
+    EXPECT_TRUE(again);
+
+    QQuickWindow hidden;
+    QuickWindowControl neverDrawn(hidden);
+    bool gaveUp = false;
+    waitInto(&neverDrawn, &gaveUp);
+    clock.advanceBy(QuickWindowControl::firstFrameWaitMs - 1);
+    QTest::qWait(20);
+    EXPECT_FALSE(gaveUp);
+    clock.advanceBy(1);
+    QTest::qWait(20);
+    EXPECT_TRUE(gaveUp);
+}

@@ -8,9 +8,9 @@
 
 namespace {
 
-std::optional<Json> &loaded()
+std::optional<Utils::TranslationsJson> &loaded()
 {
-    static std::optional<Json> map;
+    static std::optional<Utils::TranslationsJson> map;
     return map;
 }
 
@@ -32,7 +32,8 @@ void initTranslations()
         debugLog(QStringLiteral("Translations not loaded: ") + file.errorString());
         return;
     }
-    Json map = Json::parse(file.readAll().toStdString(), nullptr, false);
+    const QByteArray text = file.readAll();
+    TranslationsJson map = TranslationsJson::parse(text.cbegin(), text.cend(), nullptr, false);
     if (!map.is_object()) {
         debugLog(QStringLiteral("Translations not loaded: not a JSON object"));
         return;
@@ -67,9 +68,9 @@ QString getString(const QString &key)
     return key;
 }
 
-const std::optional<Json> &translationsMap() { return loaded(); }
+const std::optional<TranslationsJson> &translationsMap() { return loaded(); }
 
-void setTranslationsMap(std::optional<Json> map)
+void setTranslationsMap(std::optional<TranslationsJson> map)
 {
     if (map && !map->is_object())
         map.reset();

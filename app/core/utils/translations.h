@@ -14,10 +14,12 @@ void initTranslations();
 // The key's text in the system language, else its English text, else the key itself.
 QString getString(const QString &key);
 
-// The decoded asset; empty until loaded and for good when loading failed.
-const std::optional<Json> &translationsMap();
+// The decoded asset, keyed for lookup (no key order: read in insertion order, it took several
+// times as long at start-up); empty until loaded and for good when loading failed.
+using TranslationsJson = nlohmann::json;
+const std::optional<TranslationsJson> &translationsMap();
 // Replaces the loaded translations (nullopt: absent).
-void setTranslationsMap(std::optional<Json> map);
+void setTranslationsMap(std::optional<TranslationsJson> map);
 
 // The system locale name, such as "pt_BR"; a test may put another in its place.
 QString systemLocaleName();
