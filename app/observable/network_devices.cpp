@@ -2,10 +2,7 @@
 
 #include "core/state/app_state.h"
 #include "core/exit_nodes/exit_nodes.h"
-#include "core/base/scheduler.h"
 #include "observable/observed_state.h"
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -101,16 +98,9 @@ void NetworkDevices::refresh()
 
 QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
 {
-    QPointer<NetworkDevices> self(this);
     RowsBuilder rows(snapshot);
-    for (std::size_t done = 1; rows.next(); ++done) {
-        if (!SlicedRows::sliceEnds(done))
-            continue;
-        co_await zelvo::sleep(0);
-        if (!self || !m_sliced.current(update))
-            co_return;
-    }
-    apply(snapshot, rows.takeAll(), rows.takeHubs());
+    if (co_await m_sliced.make(rows, update, this))
+        apply(snapshot, rows.takeAll(), rows.takeHubs());
 }
 
 void NetworkDevices::apply(const Snapshot &snapshot, std::vector<DeviceRow> all,

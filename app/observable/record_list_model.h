@@ -3,15 +3,19 @@
 // place. Rows that left are removed, rows that came are inserted and rows whose values differ
 // get dataChanged, each in runs of neighbouring rows; a refresh that changed nothing emits
 // nothing, and the model is never reset. The diff is one pass over each list with a hash of the
-// keys, so a refresh of thousands of rows costs no more than reading them.
+// keys (none when the keys come in the same order), so a refresh of thousands of rows costs no
+// more than reading them.
+
+#include "core/base/scheduler.h"
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
-
 #include <QtGlobal>
+#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <iterator>
@@ -30,8 +34,21 @@ public:
     // Starts an update; its number is current until the next one starts.
     quint64 begin() { return ++m_latest; }
     bool current(quint64 update) const { return update == m_latest; }
-    // Whether the slice that just took the `done`-th row ends here.
-    static bool sliceEnds(std::size_t done) { return done % kSlice == 0; }
+    // Runs `rows.next()` until it says the rows are made, a slice at a time: false when `owner`
+    // went or a newer update began meanwhile (then the rows are not to be used).
+    template <typename Builder>
+    QCoro::Task<bool> make(Builder &rows, quint64 update, QObject *owner)
+    {
+        const QPointer<QObject> alive(owner);
+        for (std::size_t done = 1; rows.next(); ++done) {
+            if (done % kSlice != 0)
+                continue;
+            co_await zelvo::sleep(0);
+            if (!alive || !current(update))
+                co_return false;
+        }
+        co_return true;
+    }
 
 private:
     quint64 m_latest = 0;

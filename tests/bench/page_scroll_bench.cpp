@@ -116,6 +116,12 @@ public:
         zelvo::applyGroupListing(zelvo::readGroupListing(listing, zelvo::bench::sampleDeviceID(0)));
         ObservedState::instance().refresh();
         zelvo::test::runTask(page.updateList(false));
+        // Thousands of rows are made in slices on the event loop: wait for the last.
+        int rows = 0;
+        for (const GroupModelPtr &hub : *AppState::allGroups)
+            rows += 1 + (hub && hub->devices ? int(hub->devices->size()) : 0);
+        while (page.list()->count() != rows)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!root)
             showPage();
         toTop();

@@ -2,9 +2,6 @@
 
 #include "core/exit_nodes/exit_nodes.h"
 #include "core/state/user_role.h"
-#include "core/base/scheduler.h"
-
-#include <QPointer>
 
 // Makes the rows one at a time: a hub's bar, then the cards of its devices.
 class PageListModel::RowsBuilder {
@@ -100,15 +97,8 @@ void PageListModel::update(std::vector<PageRow> rows)
 
 QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
 {
-    QPointer<PageListModel> self(this);
-    for (std::size_t done = 1; rows.next(); ++done) {
-        if (!SlicedRows::sliceEnds(done))
-            continue;
-        co_await zelvo::sleep(0);
-        if (!self || !m_sliced.current(update))
-            co_return;
-    }
-    updateRows(m_rows, rows.take());
+    if (co_await m_sliced.make(rows, update, this))
+        updateRows(m_rows, rows.take());
 }
 
 QVariant PageListModel::valueAt(std::size_t index, int role) const
