@@ -99,7 +99,8 @@ void NetworkDevices::refresh()
 QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
 {
     RowsBuilder rows(snapshot);
-    if (co_await m_sliced.make(rows, update, this))
+    const bool made = co_await m_sliced.make(rows, update, this);
+    if (made)
         apply(snapshot, rows.takeAll(), rows.takeHubs());
 }
 

@@ -3,7 +3,9 @@
 
 #include "core/events/app_notification_center.h"
 #include "core/utils/folders.h"
+#include "screens/network_page/page_list_model.h"
 #include "screens/onboarding/onboarding_screen.h"
+#include "support/virtual_scheduler.h"
 
 namespace {
 
@@ -185,6 +187,45 @@ TEST_F(RefreshLoopTest, APendingLinkIsTakenHalfASecondAfterTheStart)
     advance(ZelvomeshPage::pendingLinkDelayMs);
     ASSERT_TRUE(topScreen<NicknameSheet>());
     EXPECT_FALSE(topScreen<NicknameSheet>()->isUser());
+}
+
+// A hub of 300 devices, each named after `label`.
+QList<GroupModelPtr> bigHub(const QString &label)
+{
+    auto hub = std::make_shared<GroupModel>();
+    hub->groupID = QStringLiteral("hub-1");
+    hub->groupName = QStringLiteral("Hub");
+    hub->devices.emplace();
+    for (int i = 0; i < 300; ++i) {
+        auto device = std::make_shared<Device>();
+        device->deviceID = QStringLiteral("d%1").arg(i);
+        device->deviceInfo = std::make_shared<DeviceInfo>();
+        device->deviceInfo->name = label + QString::number(i);
+        hub->devices->insert(device->deviceID, device);
+    }
+    return {hub};
+}
+
+TEST(PageListSlices, ALargeListComesInSlicesAndAnUpdateUnderWaySupersededLeavesNoTrace)
+{
+    zelvo::test::VirtualScheduler clock;
+    PageListModel list;
+    int updated = 0;
+    QObject::connect(&list, &PageListModel::rowsUpdated, [&updated] { ++updated; });
+    list.update(bigHub(QStringLiteral("old ")), {});
+    EXPECT_EQ(list.count(), 0); // worked out a slice at a time
+    const QList<GroupModelPtr> hubs = bigHub(QStringLiteral("new "));
+    list.update(hubs, {});
+    clock.runDue();
+    EXPECT_EQ(updated, 1);
+    ASSERT_EQ(list.count(), 301);
+    EXPECT_EQ(list.rows(), PageListModel::rowsOf(hubs, {}, {}, false));
+
+    // The model going while its rows are being made: nothing more happens.
+    auto *gone = new PageListModel;
+    gone->update(hubs, {});
+    delete gone;
+    clock.runDue();
 }
 
 } // namespace

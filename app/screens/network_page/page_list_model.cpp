@@ -97,7 +97,8 @@ void PageListModel::update(std::vector<PageRow> rows)
 
 QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
 {
-    if (co_await m_sliced.make(rows, update, this))
+    const bool made = co_await m_sliced.make(rows, update, this);
+    if (made)
         updateRows(m_rows, rows.take());
 }
 
