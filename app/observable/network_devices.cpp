@@ -1,5 +1,6 @@
 #include "observable/network_devices.h"
 
+#include "core/base/off_thread.h"
 #include "core/state/app_state.h"
 #include "core/exit_nodes/exit_nodes.h"
 #include "observable/observed_state.h"
@@ -102,6 +103,9 @@ QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
     const bool made = co_await m_sliced.make(rows, update, this);
     if (made)
         apply(snapshot, rows.takeAll(), rows.takeHubs());
+    // This may hold the last references to thousands of replaced records.
+    zelvo::releaseOffThread(std::make_shared<GroupList>(std::move(snapshot.hubs)),
+                            std::make_shared<QList<DevicePtr>>(std::move(snapshot.devices)));
 }
 
 void NetworkDevices::apply(const Snapshot &snapshot, std::vector<DeviceRow> all,

@@ -290,8 +290,10 @@ int main(int argc, char **argv)
         std::printf("  whole refresh on one thread: %.1f ms CPU = %.1fx the listing floor, %.1fx the body floor\n",
                     total, total / floorMap, total / floorBody);
 
-        // As the application runs it: reading off the thread, a probe on the event loop.
-        for (const QByteArray *reply : {&changedBody, &body}) {
+        // As the application runs it: reading off the thread, a probe on the event loop. The first
+        // run frees the records the steps above read on this thread, from a worker, which makes the
+        // two threads contend for the allocator; the later ones are as every refresh in the app.
+        for (const QByteArray *reply : {&changedBody, &body, &changedBody}) {
             double mainCpu = 0;
             Probe probe;
             const double cpu0 = processCpuMs();

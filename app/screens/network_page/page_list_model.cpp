@@ -1,5 +1,6 @@
 #include "screens/network_page/page_list_model.h"
 
+#include "core/base/off_thread.h"
 #include "core/exit_nodes/exit_nodes.h"
 #include "core/state/user_role.h"
 
@@ -57,6 +58,8 @@ public:
     }
 
     std::vector<PageRow> take() { return std::move(m_rows); }
+    // The records may be the last references to thousands of replaced ones.
+    void releaseRecords() { zelvo::releaseOffThread(std::make_shared<QList<GroupModelPtr>>(std::move(m_hubs))); }
 
 private:
     QList<GroupModelPtr> m_hubs;
@@ -100,6 +103,7 @@ QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
     const bool made = co_await m_sliced.make(rows, update, this);
     if (made)
         updateRows(m_rows, rows.take());
+    rows.releaseRecords();
 }
 
 QVariant PageListModel::valueAt(std::size_t index, int role) const

@@ -1,5 +1,6 @@
 #include "screens/network_page/zelvomesh_page.h"
 
+#include "core/base/off_thread.h"
 #include "core/events/app_notification_center.h"
 #include "core/exit_nodes/exit_nodes.h"
 #include "core/network/api_caller.h"
@@ -171,7 +172,8 @@ void ZelvomeshPage::copyHubs()
 {
     // An empty list keeps the hubs the page shows.
     if (AppState::allGroups && !AppState::allGroups->isEmpty())
-        m_hubs = *AppState::allGroups;
+        // The old hubs may hold the last references to thousands of records: freed on a worker.
+        zelvo::releaseOffThread(std::make_shared<GroupList>(std::exchange(m_hubs, *AppState::allGroups)));
     m_list->update(m_hubs, AppState::allVMRegions ? *AppState::allVMRegions : RegionList());
 }
 
