@@ -3,7 +3,8 @@
 // refreshes all of them whenever a notification says the state may have changed (the names of
 // refreshingNotifications()); a screen that changes the state itself calls refresh(). It is made
 // with the first QML engine, before any screen subscribes, so a screen that reacts to the same
-// notification already reads the new values.
+// notification already reads the new values; only the device lists of a network of 200 devices
+// or more follow a little later, a slice at a time (NetworkDevices::refreshed says when).
 //
 // The areas, their properties and roles are listed in the README's architecture section.
 
