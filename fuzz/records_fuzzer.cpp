@@ -1,11 +1,13 @@
 // libFuzzer target for the record readers: any JSON text either reads as a record or fails with
 // the records' own error, never anything else, and what a reader took its writer gives back in a
-// form the reader takes again.
+// form the reader takes again. The listing's records read straight from the parsed document give
+// what they give from the JSON values: the same record or the same failure.
 #include "models/country_region_model.h"
 #include "models/curve_key_model.h"
 #include "models/device.h"
 #include "models/encrypted_object.h"
 #include "models/group_model.h"
+#include "models/json_dom.h"
 #include "models/model_error.h"
 #include "models/network_data_model.h"
 #include "models/network_setup_response.h"
@@ -51,6 +53,29 @@ void throughWithId(const Json &json)
     readWriteRead(json, [](const Json &j) { return T::fromJson(QStringLiteral("id-1"), j); });
 }
 
+// The record from the document and from the JSON values: both fail alike or both read alike,
+// unless the document reader says only the values tell.
+template <typename T>
+void sameFromDocument(const simdjson::dom::element &root, const Json &json)
+{
+    std::string fromDom;
+    std::string fromValues;
+    try {
+        fromDom = T::fromDom(root)->toJson().dump();
+    } catch (const zelvo::json::NeedsPlainRead &) {
+        return;
+    } catch (const ModelReadError &e) {
+        fromDom = std::string("failed: ") + e.what();
+    }
+    try {
+        fromValues = T::fromJson(json)->toJson().dump();
+    } catch (const ModelReadError &e) {
+        fromValues = std::string("failed: ") + e.what();
+    }
+    if (fromDom != fromValues)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -75,6 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     through<VirtualMachine>(json);
     throughWithId<NotificationModel>(json);
     throughWithId<WarningModel>(json);
+    {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(reinterpret_cast<const char *>(data), size, true).get(root) == simdjson::SUCCESS) {
+            sameFromDocument<GroupModel>(root, json);
+            sameFromDocument<Device>(root, json);
+            sameFromDocument<WgConfigModel>(root, json);
+        }
+    }
     // Readers without a writer: they read or refuse.
     try {
         CountryRegionModel::fromJson(json);

@@ -1,6 +1,6 @@
 #include "models/device.h"
 
-#include "models/json_fields.h"
+#include "models/json_dom.h"
 
 using namespace zelvo::json;
 
@@ -33,13 +33,19 @@ constexpr auto kDeviceList = fields<DeviceList>("DeviceList", required("devices"
 
 DeviceInfoPtr DeviceInfo::fromJson(const Json &json) { return kDeviceInfo.read(json); }
 
+DeviceInfoPtr DeviceInfo::fromDom(const simdjson::dom::element &json) { return readDom(kDeviceInfo, json); }
+
 Json DeviceInfo::toJson() const { return kDeviceInfo.write(*this); }
 
 ExitNodePtr ExitNode::fromJson(const Json &json) { return kExitNode.read(json); }
 
+ExitNodePtr ExitNode::fromDom(const simdjson::dom::element &json) { return readDom(kExitNode, json); }
+
 Json ExitNode::toJson() const { return kExitNode.write(*this); }
 
 DevicePtr Device::fromJson(const Json &json) { return kDevice.read(json); }
+
+DevicePtr Device::fromDom(const simdjson::dom::element &json) { return readDom(kDevice, json); }
 
 Json Device::toJson() const { return kDevice.write(*this); }
 

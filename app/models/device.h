@@ -20,6 +20,8 @@ public:
     std::optional<QString> model;
 
     static std::shared_ptr<DeviceInfo> fromJson(const Json &json);
+    // The same from a parsed document (json_dom.h).
+    static std::shared_ptr<DeviceInfo> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 
     // This device's description of itself: "Windows" and "windows - " followed by the
@@ -38,6 +40,7 @@ public:
     std::optional<OrderedMap<WgPeerModelPtr>> peers;
 
     static std::shared_ptr<ExitNode> fromJson(const Json &json);
+    static std::shared_ptr<ExitNode> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 };
 
@@ -67,6 +70,7 @@ public:
     bool isNetworkAdmin = false;
 
     static std::shared_ptr<Device> fromJson(const Json &json);
+    static std::shared_ptr<Device> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 
     // This device as it describes itself (cached in AppState::thisDevice).

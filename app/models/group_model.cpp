@@ -1,6 +1,6 @@
 #include "models/group_model.h"
 
-#include "models/json_fields.h"
+#include "models/json_dom.h"
 
 using namespace zelvo::json;
 
@@ -17,5 +17,7 @@ constexpr auto kFields = fields<M>("GroupModel", required("groupID", &M::groupID
 } // namespace
 
 GroupModelPtr GroupModel::fromJson(const Json &json) { return kFields.read(json); }
+
+GroupModelPtr GroupModel::fromDom(const simdjson::dom::element &json) { return readDom(kFields, json); }
 
 Json GroupModel::toJson() const { return kFields.write(*this); }

@@ -23,6 +23,8 @@ public:
     std::optional<OrderedMap<DevicePtr>> devices;
 
     static std::shared_ptr<GroupModel> fromJson(const Json &json);
+    // The same from a parsed document (json_dom.h).
+    static std::shared_ptr<GroupModel> fromDom(const simdjson::dom::element &json);
     // The times are written as integers; a time that is not one ("null") is written as null.
     Json toJson() const;
 };

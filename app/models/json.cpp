@@ -1,5 +1,8 @@
 #include "models/json.h"
 
+#include "models/json_document.h"
+#include "models/json_dom.h"
+
 #include <simdjson.h>
 
 #include <cmath>
@@ -110,20 +113,35 @@ bool mayHoldNegativeZero(std::string_view text)
     return false;
 }
 
-Json parseWith(simdjson::dom::parser &parser, std::string_view text, bool &ok)
+// The values of a parsed text as the plain reader gives them: built from the document where the
+// two readers agree, read again the plain way where they may not.
+Json valuesOf(element root, std::string_view text)
 {
-    element root;
-    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) {
-        ok = false;
-        return Json();
-    }
     Builder builder;
     Json value = builder.build(root);
-    ok = builder.exact && !(builder.sawZero && mayHoldNegativeZero(text));
-    return value;
+    if (builder.exact && !(builder.sawZero && mayHoldNegativeZero(text)))
+        return value;
+    return parsePlain(text);
+}
+
+Json parseWith(simdjson::dom::parser &parser, std::string_view text)
+{
+    element root;
+    if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS)
+        return parsePlain(text);
+    return valuesOf(root, text);
 }
 
 } // namespace
+
+Json valueOf(DomElement element, bool exactKinds)
+{
+    Builder builder;
+    Json value = builder.build(element);
+    if (!builder.exact || (exactKinds && builder.sawZero))
+        throw NeedsPlainRead{};
+    return value;
+}
 
 Json parsePlain(std::string_view text)
 {
@@ -140,24 +158,64 @@ Json parsePlain(std::string_view text)
 
 Json parse(std::string_view text)
 {
-    bool ok = false;
-    Json value;
     try {
         if (text.size() <= kSharedParserUpTo) {
             thread_local simdjson::dom::parser shared;
             thread_local const bool ready = shared.allocate(4096, kMaxDepth) == simdjson::SUCCESS;
             if (ready)
-                value = parseWith(shared, text, ok);
+                return parseWith(shared, text);
         } else {
             simdjson::dom::parser own;
             if (own.allocate(text.size(), kMaxDepth) == simdjson::SUCCESS)
-                value = parseWith(own, text, ok);
+                return parseWith(own, text);
         }
     } catch (const std::bad_alloc &) {
-        ok = false;
     }
-    // What the fast reader refuses or may read differently is read the plain way.
-    return ok ? value : parsePlain(text);
+    // What the fast reader cannot take is read the plain way.
+    return parsePlain(text);
+}
+
+struct Document::Parsed {
+    QByteArray text;
+    simdjson::dom::parser parser;
+    element root;
+};
+
+Document::Document() : m_values(Json::value_t::discarded) {}
+Document::Document(Json values) : m_values(std::move(values)) {}
+
+Document Document::parse(QByteArray text, Form form)
+{
+    const std::string_view view(text.constData(), std::size_t(text.size()));
+    if (form == Form::bySize && text.size() < kKeptParsedFrom)
+        return Document(json::parse(view));
+    try {
+        auto parsed = std::make_shared<Parsed>();
+        if (parsed->parser.allocate(view.size(), kMaxDepth) == simdjson::SUCCESS
+            && parsed->parser.parse(view.data(), view.size(), true).get(parsed->root) == simdjson::SUCCESS) {
+            parsed->text = std::move(text);
+            Document out;
+            out.m_parsed = std::move(parsed);
+            out.m_values = Json();
+            return out;
+        }
+    } catch (const std::bad_alloc &) {
+    }
+    return Document(parsePlain(view));
+}
+
+bool Document::isDiscarded() const { return !m_parsed && m_values.is_discarded(); }
+
+bool Document::isObject() const { return m_parsed ? m_parsed->root.is_object() : m_values.is_object(); }
+
+const element *Document::root() const { return m_parsed ? &m_parsed->root : nullptr; }
+
+Json Document::takeJson()
+{
+    if (!m_parsed)
+        return std::exchange(m_values, Json());
+    const auto &text = m_parsed->text;
+    return valuesOf(m_parsed->root, std::string_view(text.constData(), std::size_t(text.size())));
 }
 
 } // namespace zelvo::json

@@ -7,6 +7,10 @@
 
 using Json = nlohmann::ordered_json;
 
+namespace simdjson::dom {
+class element;
+}
+
 namespace zelvo::json {
 
 // No record nests anywhere near this deep. Copying, comparing and writing a value recurse once

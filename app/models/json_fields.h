@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -272,6 +273,7 @@ struct Field {
     bool required = false;
     bool readable = true;
     bool writable = true;
+    std::size_t length = 0; // of the key, for readers that match keys themselves
 
     // Left alone by the reader: a key the record writes but never takes from its input.
     constexpr Field neverRead() const
@@ -317,14 +319,14 @@ struct Field {
 template <typename K = void, typename R, typename M>
 constexpr Field<R, M, detail::KindOf<K, M>> required(const char *key, M R::*member)
 {
-    return {key, member, true};
+    return {key, member, true, true, true, std::char_traits<char>::length(key)};
 }
 
 // A key that may be absent or null: the member then keeps its default.
 template <typename K = void, typename R, typename M>
 constexpr Field<R, M, detail::KindOf<K, M>> optional(const char *key, M R::*member)
 {
-    return {key, member, false};
+    return {key, member, false, true, true, std::char_traits<char>::length(key)};
 }
 
 // A record's table of fields, under the record's name that failed reads give.

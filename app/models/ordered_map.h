@@ -66,6 +66,15 @@ public:
             append(key, std::move(value));
     }
 
+    // A new key goes last; an existing one is left as it is (false).
+    bool insertNew(const QString &key, V value)
+    {
+        if (contains(key))
+            return false;
+        append(key, std::move(value));
+        return true;
+    }
+
     V &operator[](const QString &key)
     {
         if (V *v = find(key))

@@ -1,6 +1,6 @@
 #include "models/signed_zelvo_object.h"
 
-#include "models/json_fields.h"
+#include "models/json_dom.h"
 
 using namespace zelvo::json;
 
@@ -14,5 +14,7 @@ constexpr auto kFields = fields<M>("SignedZelvoObject", required("data", &M::dat
 } // namespace
 
 SignedZelvoObjectPtr SignedZelvoObject::fromJson(const Json &json) { return kFields.read(json); }
+
+SignedZelvoObjectPtr SignedZelvoObject::fromDom(const simdjson::dom::element &json) { return readDom(kFields, json); }
 
 Json SignedZelvoObject::toJson() const { return kFields.write(*this); }

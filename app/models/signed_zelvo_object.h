@@ -16,6 +16,8 @@ public:
     QString signature;
 
     static std::shared_ptr<SignedZelvoObject> fromJson(const Json &json);
+    // The same from a parsed document (json_dom.h).
+    static std::shared_ptr<SignedZelvoObject> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 };
 

@@ -1,6 +1,6 @@
 #include "models/wg_config_model.h"
 
-#include "models/json_fields.h"
+#include "models/json_dom.h"
 
 using namespace zelvo::json;
 
@@ -25,12 +25,18 @@ constexpr auto kConfig = fields<WgConfigModel>("WgConfigModel", required("interf
 
 WgInterfaceModelPtr WgInterfaceModel::fromJson(const Json &json) { return kInterface.read(json); }
 
+WgInterfaceModelPtr WgInterfaceModel::fromDom(const simdjson::dom::element &json) { return readDom(kInterface, json); }
+
 Json WgInterfaceModel::toJson() const { return kInterface.write(*this); }
 
 WgPeerModelPtr WgPeerModel::fromJson(const Json &json) { return kPeer.read(json); }
 
+WgPeerModelPtr WgPeerModel::fromDom(const simdjson::dom::element &json) { return readDom(kPeer, json); }
+
 Json WgPeerModel::toJson() const { return kPeer.write(*this); }
 
 WgConfigModelPtr WgConfigModel::fromJson(const Json &json) { return kConfig.read(json); }
+
+WgConfigModelPtr WgConfigModel::fromDom(const simdjson::dom::element &json) { return readDom(kConfig, json); }
 
 Json WgConfigModel::toJson() const { return kConfig.write(*this); }

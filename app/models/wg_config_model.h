@@ -18,6 +18,8 @@ public:
     std::optional<QString> dns;
 
     static std::shared_ptr<WgInterfaceModel> fromJson(const Json &json);
+    // The same from a parsed document (json_dom.h).
+    static std::shared_ptr<WgInterfaceModel> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 };
 
@@ -29,6 +31,7 @@ public:
     std::optional<QString> preSharedKey;
 
     static std::shared_ptr<WgPeerModel> fromJson(const Json &json);
+    static std::shared_ptr<WgPeerModel> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 };
 
@@ -41,6 +44,7 @@ public:
     QList<WgPeerModelPtr> peers;
 
     static std::shared_ptr<WgConfigModel> fromJson(const Json &json);
+    static std::shared_ptr<WgConfigModel> fromDom(const simdjson::dom::element &json);
     Json toJson() const;
 
     // The configuration as WireGuard's text (written by the tunnels library); the empty text

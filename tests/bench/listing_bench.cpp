@@ -89,9 +89,10 @@ Json parseBody(const QByteArray &body)
 {
     return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
 }
-Json openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
+// As the listing asks for it: a large map kept parsed.
+zelvo::json::Document openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
 {
-    return opener.open(body["data"]).map;
+    return opener.open(body["data"], zelvo::envelope::MapForm::document).document;
 }
 double g_applyMs = 0;
 // The network page's list, as the page keeps it.
@@ -158,9 +159,9 @@ QCoro::Task<> asyncRefresh(QByteArray body, Utils::ReplyOpener opener, double *m
         const Json owned = std::move(parsed);
         return openEnvelope(owned, opener);
     };
-    Json map = co_await zelvo::offThread(std::move(open));
+    zelvo::json::Document map = co_await zelvo::offThread(std::move(open));
     auto read = [map = std::move(map)]() mutable {
-        const Json owned = std::move(map);
+        zelvo::json::Document owned = std::move(map);
         return zelvo::readGroupListing(owned, QStringLiteral("this-device"));
     };
     zelvo::GroupListing listing = co_await zelvo::offThread(std::move(read));
@@ -248,14 +249,14 @@ int main(int argc, char **argv)
         Json parsedBody = parseBody(body);
         const double parseMs = threadCpuMs() - t;
         t = threadCpuMs();
-        Json opened = openEnvelope(parsedBody, opener);
+        zelvo::json::Document opened = openEnvelope(parsedBody, opener);
         const double openMs = threadCpuMs() - t;
         openBreakdown(parsedBody, opener);
         t = threadCpuMs();
         zelvo::GroupListing listing = zelvo::readGroupListing(opened, QStringLiteral("this-device"));
         const double readMs = threadCpuMs() - t;
         t = threadCpuMs();
-        { const Json gone = std::move(opened); const Json gone2 = std::move(parsedBody); }
+        { const zelvo::json::Document gone = std::move(opened); const Json gone2 = std::move(parsedBody); }
         const double freeMs = threadCpuMs() - t;
         AppState::allGroups = nullptr;
         AppState::userDevices = nullptr;

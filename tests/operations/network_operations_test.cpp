@@ -4,6 +4,7 @@
 #include "core/state/app_state.h"
 #include "core/security/network_records.h"
 #include "core/network/api_caller_operations_hooks.h"
+#include "core/network/api_caller_operations_group_listing.h"
 #include "core/state/user_role.h"
 #include "core/events/app_notification_center.h"
 #include "core/crypto/crypto_utils.h"
@@ -335,3 +336,69 @@ TEST_F(NetworkOperations, AnOrdinaryDeviceIsRefusedAdministration)
 }
 
 } // namespace
+
+namespace {
+
+std::string messageOf(const std::exception_ptr &error)
+{
+    if (!error)
+        return "-";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+}
+
+// Everything a listing read gives, as one text.
+std::string described(const zelvo::GroupListing &listing)
+{
+    std::string out = std::to_string(listing.removed) + std::to_string(listing.hasGroups)
+        + std::to_string(listing.isNetworkAdmin) + " error: " + messageOf(listing.error)
+        + " data error: " + messageOf(listing.networkDataError);
+    if (listing.hubs)
+        for (const auto &hub : *listing.hubs)
+            out += " hub " + hub->toJson().dump();
+    if (listing.devices)
+        for (const auto &device : listing.devices->devices)
+            out += " device " + device->deviceID.toStdString();
+    if (listing.networkData)
+        out += " data " + listing.networkData->toJson().dump();
+    return out;
+}
+
+} // namespace
+
+// A listing kept parsed is read straight into its records; whatever it holds, the outcome is
+// the one its JSON values give.
+TEST(GroupListingFromDocument, GivesWhatTheJsonValuesGive)
+{
+    const std::string device = R"({"deviceID": "d1", "ipDevice": "10.8.0.2", "groupIDs": {"h1": true}})";
+    const std::string hubs = R"({"h1": {"groupID": "x", "networkID": "n", "groupName": "One", "devices": {"d1": )"
+        + device + R"(}}, "h2": {"groupID": "h2", "networkID": "n", "groupName": "Two", "devices": {"d1": )" + device
+        + R"(, "d2": {"deviceID": "d2"}}}})";
+    const std::vector<std::string> table = {
+        R"({"groups": )" + hubs + R"(, "isNetworkAdmin": true, "networkData": {"networkID": "n", "vpnStartedAt": "0"}})",
+        R"({"found": false, "deviceID": "this-device", "groups": )" + hubs + "}",
+        R"({"found": false, "deviceID": "another-device", "groups": )" + hubs + "}",
+        R"({"found": true, "found": false, "deviceID": "this-device"})",
+        R"({"isNetworkAdmin": true})",
+        R"({"groups": [1], "isNetworkAdmin": true})",
+        R"({"groups": {}, "isNetworkAdmin": "yes", "networkData": null})",
+        R"({"groups": {"h1": {"groupID": "h1", "networkID": "n"}}, "isNetworkAdmin": true})",
+        R"({"groups": {"h1": 7}})",
+        R"({"groups": )" + hubs + R"(, "networkData": {"vpnStartedAt": "soon"}})",
+        R"({"groups": )" + hubs + R"(, "networkData": [1]})",
+        // A hub given twice: its last value in its first place.
+        R"({"groups": {"h1": 1, "h2": {"groupID": "h2", "networkID": "n", "groupName": "Two"}, "h1": {"groupID": "h1", "networkID": "n", "groupName": "One"}}})",
+        R"({"groups": )" + hubs + R"(, "groups": {}})",
+    };
+    for (const std::string &text : table) {
+        const auto values = zelvo::readGroupListing(zelvo::json::parse(text), QStringLiteral("this-device"));
+        auto document = zelvo::json::Document::parse(QByteArray::fromStdString(text),
+                                                     zelvo::json::Document::Form::keptParsed);
+        ASSERT_TRUE(document.root()) << text;
+        const auto direct = zelvo::readGroupListing(document, QStringLiteral("this-device"));
+        EXPECT_EQ(described(direct), described(values)) << text;
+    }
+}

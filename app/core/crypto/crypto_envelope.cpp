@@ -5,6 +5,7 @@
 #include "core/crypto/crypto.h"
 #include "core/crypto/crypto_utils.h"
 #include "core/crypto/encoding.h"
+#include "models/json_dom.h"
 
 namespace zelvo::envelope {
 
@@ -36,6 +37,52 @@ const Json *textMember(const Json &object, const char *key)
     if (it == object.end() || !it->is_string())
         return nullptr;
     return &*it;
+}
+
+// A member of the signed object: absent or null, not a text, or its text's bytes (in place).
+struct Member {
+    enum class Kind { missing, notText, text } kind = Kind::missing;
+    QByteArrayView bytes;
+};
+
+Member memberOf(const json::Document &object, const char *key)
+{
+    Member member;
+    if (const Json *values = object.values()) {
+        const auto it = values->find(key);
+        if (it == values->end() || it->is_null())
+            return member;
+        if (!it->is_string())
+            return {Member::Kind::notText, {}};
+        return {Member::Kind::text, bytesOf(*it)};
+    }
+    // The last of a key given twice, as among the JSON values.
+    const simdjson::dom::object fields = object.root()->get_object().value_unsafe();
+    for (const auto field : fields) {
+        if (field.key != key)
+            continue;
+        if (field.value.is_null())
+            member = {};
+        else if (!field.value.is_string())
+            member = {Member::Kind::notText, {}};
+        else {
+            const std::string_view text = json::dom::textOf(field.value);
+            member = {Member::Kind::text, QByteArrayView(text.data(), qsizetype(text.size()))};
+        }
+    }
+    return member;
+}
+
+// The text a document is, when it is one.
+std::optional<QByteArray> textOf(const json::Document &document)
+{
+    if (const Json *values = document.values())
+        return values->is_string() ? std::optional(QByteArray::fromStdString(values->get_ref<const std::string &>()))
+                                   : std::nullopt;
+    if (!document.root()->is_string())
+        return std::nullopt;
+    const std::string_view text = json::dom::textOf(*document.root());
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -134,7 +181,7 @@ std::optional<Json> sealText(const QString &mapText, const QByteArray &ownPrivat
 }
 
 OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QByteArray &peerPublicKey,
-                const QByteArray &signerPublicKey)
+                const QByteArray &signerPublicKey, MapForm form)
 {
     if (!envelope.is_object())
         return OpenResult::failure(QStringLiteral("the envelope is not an object"));
@@ -142,7 +189,7 @@ OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QBy
     const Json *payload = textMember(envelope, "payload");
     if (!password || !payload)
         return OpenResult::failure(QStringLiteral("the envelope lacks its password or payload"));
-    return openBytes(bytesOf(*password), bytesOf(*payload), ownPrivateKey, peerPublicKey, signerPublicKey);
+    return openBytes(bytesOf(*password), bytesOf(*payload), ownPrivateKey, peerPublicKey, signerPublicKey, form);
 }
 
 OpenResult open(const QString &sealedPassword, const QString &payload, const QByteArray &ownPrivateKey,
@@ -153,7 +200,7 @@ OpenResult open(const QString &sealedPassword, const QString &payload, const QBy
 }
 
 OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, const QByteArray &ownPrivateKey,
-                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey)
+                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey, MapForm form)
 {
     const auto key = requestKey(ownPrivateKey, peerPublicKey);
     if (!key)
@@ -161,31 +208,33 @@ OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, cons
     const auto password = Utils::aesDecryptText(QString::fromLatin1(sealedPassword), *key);
     if (!password)
         return OpenResult::none(QStringLiteral("the password does not decrypt"));
-    // The payload can be megabytes: it stays bytes from here on.
+    // The payload can be megabytes: it stays bytes from here on, read in place.
     auto text = Utils::aesDecryptBytes(payload, *password);
     if (!text)
         return OpenResult::none(QStringLiteral("the payload does not decrypt"));
 
-    Json signedObject = zelvo::json::parse(std::string_view(text->constData(), std::size_t(text->size())));
+    json::Document signedObject = json::Document::parse(std::move(*text));
     text = std::nullopt;
     // The other side may send the signed object as a JSON text holding it.
-    if (signedObject.is_string())
-        signedObject = zelvo::json::parse(signedObject.get_ref<const std::string &>());
-    if (signedObject.is_discarded())
+    if (auto inner = textOf(signedObject))
+        signedObject = json::Document::parse(std::move(*inner));
+    if (signedObject.isDiscarded())
         return OpenResult::failure(QStringLiteral("the payload is not JSON"));
 
-    if (!signedObject.is_object())
+    if (!signedObject.isObject())
         return OpenResult::none(QStringLiteral("the payload is not a signed object"));
-    for (const char *k : {"data", "dataHash", "signature"}) {
-        const auto it = signedObject.find(k);
-        if (it == signedObject.end() || it->is_null())
-            return OpenResult::none(QStringLiteral("the signed object lacks \"%1\"").arg(QLatin1String(k)));
-        if (!it->is_string())
-            return OpenResult::failure(QStringLiteral("\"%1\" of the signed object is not a text").arg(QLatin1String(k)));
+    Member members[3];
+    const char *const names[] = {"data", "dataHash", "signature"};
+    for (int i = 0; i < 3; ++i) {
+        members[i] = memberOf(signedObject, names[i]);
+        if (members[i].kind == Member::Kind::missing)
+            return OpenResult::none(QStringLiteral("the signed object lacks \"%1\"").arg(QLatin1String(names[i])));
+        if (members[i].kind == Member::Kind::notText)
+            return OpenResult::failure(
+                QStringLiteral("\"%1\" of the signed object is not a text").arg(QLatin1String(names[i])));
     }
-    const QByteArrayView data = bytesOf(signedObject["data"]);
-    switch (verifyBytes(data, bytesOf(signedObject["dataHash"]), bytesOf(signedObject["signature"]),
-                        signerPublicKey)) {
+    const QByteArrayView data = members[0].bytes;
+    switch (verifyBytes(data, members[1].bytes, members[2].bytes, signerPublicKey)) {
     case Verification::hashMismatch:
         return OpenResult::none(QStringLiteral("the data hash differs"));
     case Verification::badSignature:
@@ -194,14 +243,19 @@ OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, cons
         break;
     }
 
-    const auto mapText = crypto::fromBase64(data);
+    auto mapText = crypto::fromBase64(data);
     if (!mapText || !isUtf8(*mapText))
         return OpenResult::failure(QStringLiteral("the data is not base64 of UTF-8"));
-    signedObject = Json();
-    Json map = zelvo::json::parse(std::string_view(mapText->constData(), std::size_t(mapText->size())));
-    if (map.is_discarded() || !map.is_object())
+    signedObject = json::Document();
+    json::Document map = json::Document::parse(std::move(*mapText));
+    if (map.isDiscarded() || !map.isObject())
         return OpenResult::failure(QStringLiteral("the data is not a JSON object"));
-    return OpenResult::ofMap(std::move(map));
+    if (form == MapForm::document) {
+        OpenResult result = OpenResult::ofMap(Json());
+        result.document = std::move(map);
+        return result;
+    }
+    return OpenResult::ofMap(map.takeJson());
 }
 
 } // namespace zelvo::envelope

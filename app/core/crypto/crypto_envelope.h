@@ -7,6 +7,7 @@
 // an argument (raw 32 bytes), so the client and the stand-in backend share them unchanged.
 
 #include "models/json.h"
+#include "models/json_document.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -54,6 +55,10 @@ std::optional<Json> seal(const Json &map, const QByteArray &ownPrivateKey, const
 std::optional<Json> sealText(const QString &mapText, const QByteArray &ownPrivateKey, const QByteArray &signingSeed,
                              const QByteArray &peerPublicKey);
 
+// How the opened map is given: as JSON values (`map`), or as a document (`document`), which
+// keeps a large map parsed for its records to be read straight from it.
+enum class MapForm { values, document };
+
 // The outcome of opening an envelope. `none` is an envelope that was readable but carries no
 // usable signed object (a password or payload that does not decrypt, a missing key, a hash that
 // differs); `failed` is one that is broken or forged (not an envelope, decrypted text that is not
@@ -64,28 +69,31 @@ struct OpenResult {
     Status status = Status::none;
     Json map;       // the reply map, when opened
     QString reason; // why it gave none or failed, for the log
+    // The reply map instead, when it was asked for as a document.
+    zelvo::json::Document document;
 
     bool opened() const { return status == Status::opened; }
     bool isNone() const { return status == Status::none; }
     bool failed() const { return status == Status::failed; }
 
-    static OpenResult ofMap(Json map) { return {Status::opened, std::move(map), {}}; }
-    static OpenResult none(QString reason) { return {Status::none, Json(), std::move(reason)}; }
-    static OpenResult failure(QString reason) { return {Status::failed, Json(), std::move(reason)}; }
+    static OpenResult ofMap(Json map) { return {Status::opened, std::move(map), {}, {}}; }
+    static OpenResult none(QString reason) { return {Status::none, Json(), std::move(reason), {}}; }
+    static OpenResult failure(QString reason) { return {Status::failed, Json(), std::move(reason), {}}; }
 };
 
 // Opens and verifies an envelope ({"password", "payload"} texts). `ownPrivateKey` and
 // `peerPublicKey` are the X25519 keys of the request key; `signerPublicKey` is the sender's
 // Ed25519 public key.
 OpenResult open(const Json &envelope, const QByteArray &ownPrivateKey, const QByteArray &peerPublicKey,
-                const QByteArray &signerPublicKey);
+                const QByteArray &signerPublicKey, MapForm form = MapForm::values);
 
 // The same for the two texts of an envelope already read.
 OpenResult open(const QString &sealedPassword, const QString &payload, const QByteArray &ownPrivateKey,
                 const QByteArray &peerPublicKey, const QByteArray &signerPublicKey);
 // The same on the texts' bytes: a reply of megabytes is never turned into UTF-16 text.
 OpenResult openBytes(QByteArrayView sealedPassword, QByteArrayView payload, const QByteArray &ownPrivateKey,
-                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey);
+                     const QByteArray &peerPublicKey, const QByteArray &signerPublicKey,
+                     MapForm form = MapForm::values);
 
 } // namespace zelvo::envelope
 

@@ -142,10 +142,11 @@ Json parseBody(const QByteArray &body)
     return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
-zelvo::envelope::OpenResult openReply(const Json &data, const Utils::ReplyOpener &opener)
+zelvo::envelope::OpenResult openReply(const Json &data, const Utils::ReplyOpener &opener,
+                                      zelvo::envelope::MapForm form)
 {
     try {
-        return opener.open(data);
+        return opener.open(data, form);
     } catch (const std::exception &e) {
         return zelvo::envelope::OpenResult::failure(QStringLiteral("the reply cannot be read: ")
                                                     + QString::fromUtf8(e.what()));
@@ -246,11 +247,23 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
 
 QCoro::Task<std::optional<Json>> ApiCaller::callFunctionsReturningDecryptedMap(QString functionName, Json requestMap)
 {
-    std::optional<Json> result = co_await call(functionName, std::move(requestMap), true);
+    std::optional<zelvo::json::Document> result =
+        co_await call(functionName, std::move(requestMap), true, zelvo::envelope::MapForm::values);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->takeJson();
+}
+
+QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::callReturningDocument(QString functionName,
+                                                                                   Json requestMap)
+{
+    std::optional<zelvo::json::Document> result =
+        co_await call(functionName, std::move(requestMap), true, zelvo::envelope::MapForm::document);
     co_return result;
 }
 
-QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requestMap, bool mayLogInAgain)
+QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functionName, Json requestMap,
+                                                                  bool mayLogInAgain, zelvo::envelope::MapForm form)
 {
     EncryptedObjectPtr sealed;
     try {
@@ -295,7 +308,7 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
         const bool handshakeMade = co_await handShakeEnc();
         if (!handshakeMade)
             qCWarning(lcApi) << "handshake of the new account failed";
-        std::optional<Json> repeated = co_await call(functionName, std::move(requestMap), false);
+        std::optional<zelvo::json::Document> repeated = co_await call(functionName, std::move(requestMap), false, form);
         co_return repeated;
     }
 
@@ -307,18 +320,20 @@ QCoro::Task<std::optional<Json>> ApiCaller::call(QString functionName, Json requ
     const Utils::ReplyOpener opener = Utils::replyOpener();
     zelvo::envelope::OpenResult opened;
     if (large) {
-        auto open = [data = std::move(data), opener]() mutable {
+        auto open = [data = std::move(data), opener, form]() mutable {
             const Json envelope = std::move(data); // freed on the worker
-            return openReply(envelope, opener);
+            return openReply(envelope, opener, form);
         };
         opened = co_await zelvo::offThread(std::move(open));
     } else {
-        opened = openReply(data, opener);
+        opened = openReply(data, opener, form);
     }
     if (opened.opened()) {
         g_lastUsedEndpoint = endpoint;
         AppState::lastFailedProxyIndex = -1;
-        co_return std::move(opened.map);
+        if (form == zelvo::envelope::MapForm::document)
+            co_return std::move(opened.document);
+        co_return zelvo::json::Document(std::move(opened.map));
     }
     qCWarning(lcApi) << functionName << "reply did not open:" << opened.reason;
     if (opened.failed())

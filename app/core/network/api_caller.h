@@ -5,10 +5,12 @@
 // a new identity. Each backend operation is one method that sends one remote function
 // (api_caller_operations_*.cpp).
 
+#include "core/crypto/crypto_envelope.h"
 #include "core/state/app_state.h"
 #include "models/faq_conversations_config.h"
 #include "models/group_model.h"
 #include "models/json.h"
+#include "models/json_document.h"
 #include "models/network_setup_response.h"
 #include "models/notification_model.h"
 #include "models/ordered_map.h"
@@ -44,6 +46,8 @@ public:
 
     // The opened and verified reply map of `functionName`, or nothing on any failure.
     QCoro::Task<std::optional<Json>> callFunctionsReturningDecryptedMap(QString functionName, Json requestMap);
+    // The same as a document: a large map stays parsed, for its records to be read from it.
+    QCoro::Task<std::optional<zelvo::json::Document>> callReturningDocument(QString functionName, Json requestMap);
     // POSTs the JSON text of `bodyMap` with "Content-Type: application/json" and `headers`. Any
     // status comes back as it is; nothing on a failure to connect, TLS, a time-out or a body that
     // is not JSON.
@@ -100,5 +104,6 @@ public:
 private:
     ApiCaller() = default;
     // One call; `mayLogInAgain` allows the one re-login of a call.
-    QCoro::Task<std::optional<Json>> call(QString functionName, Json requestMap, bool mayLogInAgain);
+    QCoro::Task<std::optional<zelvo::json::Document>> call(QString functionName, Json requestMap, bool mayLogInAgain,
+                                                           zelvo::envelope::MapForm form);
 };

@@ -3,12 +3,105 @@
 #include "core/base/off_thread.h"
 #include "core/state/user_role.h"
 #include "core/events/app_notifier.h"
+#include "models/json_dom.h"
 
 #include <QSet>
 
 #include <utility>
 
 namespace zelvo {
+
+namespace {
+
+// A device in several hubs is listed once, as the first hub lists it.
+DeviceListPtr devicesOf(const GroupList &hubs)
+{
+    auto list = std::make_shared<DeviceList>();
+    QSet<QString> seen;
+    for (const auto &hub : hubs) {
+        if (!hub->devices)
+            continue;
+        for (const auto &[_, device] : *hub->devices) {
+            if (device && !seen.contains(device->deviceID)) {
+                seen.insert(device->deviceID);
+                list->devices.append(device);
+            }
+        }
+    }
+    return list;
+}
+
+// The listing's own keys, the last of a key given twice winning as among the JSON values.
+struct ListingKeys {
+    const json::DomElement *found = nullptr;
+    const json::DomElement *deviceID = nullptr;
+    const json::DomElement *groups = nullptr;
+    const json::DomElement *isNetworkAdmin = nullptr;
+    const json::DomElement *networkData = nullptr;
+    json::DomElement values[5];
+
+    explicit ListingKeys(json::DomElement reply)
+    {
+        static constexpr std::string_view names[] = {"found", "deviceID", "groups", "isNetworkAdmin", "networkData"};
+        const json::DomElement **targets[] = {&found, &deviceID, &groups, &isNetworkAdmin, &networkData};
+        const simdjson::dom::object object = reply.get_object().value_unsafe();
+        for (const auto field : object)
+            for (std::size_t i = 0; i < std::size(names); ++i)
+                if (field.key == names[i]) {
+                    values[i] = field.value;
+                    *targets[i] = &values[i];
+                }
+    }
+};
+
+GroupListing readDom(json::DomElement reply, const QString &thisDeviceID)
+{
+    GroupListing listing;
+    const ListingKeys keys(reply);
+    if (keys.found && keys.found->is_bool() && !keys.found->get_bool().value_unsafe() && keys.deviceID
+        && keys.deviceID->is_string() && json::dom::qtext(json::dom::textOf(*keys.deviceID)) == thisDeviceID) {
+        listing.removed = true;
+        return listing;
+    }
+    if (!keys.groups || !keys.groups->is_object())
+        return listing;
+    listing.hasGroups = true;
+
+    const simdjson::dom::object groups = keys.groups->get_object().value_unsafe();
+    json::dom::requireUniqueKeys(groups);
+    try {
+        auto hubs = std::make_shared<GroupList>();
+        hubs->reserve(qsizetype(groups.size()));
+        for (const auto field : groups) {
+            GroupModelPtr hub = GroupModel::fromDom(field.value);
+            hub->groupID = json::dom::qtext(field.key);
+            hubs->append(std::move(hub));
+        }
+        listing.hubs = hubs;
+    } catch (const json::NeedsPlainRead &) {
+        throw;
+    } catch (...) {
+        listing.error = std::current_exception();
+        return listing;
+    }
+    if (!listing.hubs->isEmpty())
+        listing.devices = devicesOf(*listing.hubs);
+
+    listing.isNetworkAdmin = keys.isNetworkAdmin && keys.isNetworkAdmin->is_bool()
+        && keys.isNetworkAdmin->get_bool().value_unsafe();
+    if (keys.networkData && !keys.networkData->is_null()) {
+        // Small: read from its JSON values.
+        const Json data = json::valueOf(*keys.networkData, false);
+        try {
+            listing.networkData = NetworkDataModel::fromJson(data);
+        } catch (...) {
+            listing.networkDataError = std::current_exception();
+        }
+    }
+    return listing;
+}
+
+} // namespace
 
 GroupListing readGroupListing(const Json &reply, const QString &thisDeviceID)
 {
@@ -40,22 +133,8 @@ GroupListing readGroupListing(const Json &reply, const QString &thisDeviceID)
         return listing;
     }
 
-    if (!listing.hubs->isEmpty()) {
-        // A device in several hubs is listed once, as the first hub lists it.
-        auto list = std::make_shared<DeviceList>();
-        QSet<QString> seen;
-        for (const auto &hub : *listing.hubs) {
-            if (!hub->devices)
-                continue;
-            for (const auto &[_, device] : *hub->devices) {
-                if (device && !seen.contains(device->deviceID)) {
-                    seen.insert(device->deviceID);
-                    list->devices.append(device);
-                }
-            }
-        }
-        listing.devices = list;
-    }
+    if (!listing.hubs->isEmpty())
+        listing.devices = devicesOf(*listing.hubs);
 
     const auto admin = reply.find("isNetworkAdmin");
     listing.isNetworkAdmin = admin != reply.end() && admin->is_boolean() && admin->get<bool>();
@@ -68,6 +147,18 @@ GroupListing readGroupListing(const Json &reply, const QString &thisDeviceID)
         }
     }
     return listing;
+}
+
+GroupListing readGroupListing(json::Document &reply, const QString &thisDeviceID)
+{
+    if (const json::DomElement *root = reply.root(); root && root->is_object()) {
+        try {
+            return readDom(*root, thisDeviceID);
+        } catch (const json::NeedsPlainRead &) {
+        }
+    }
+    const Json values = reply.takeJson();
+    return readGroupListing(values, thisDeviceID);
 }
 
 std::shared_ptr<GroupList> applyGroupListing(GroupListing listing)

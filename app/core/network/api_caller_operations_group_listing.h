@@ -4,6 +4,7 @@
 
 #include "core/state/app_state.h"
 #include "models/json.h"
+#include "models/json_document.h"
 
 #include <QString>
 
@@ -27,6 +28,9 @@ struct GroupListing {
 
 // Never throws: a failed read is held in the result.
 GroupListing readGroupListing(const Json &reply, const QString &thisDeviceID);
+// The same, read straight from a document kept parsed where it gives the same records (else from
+// its JSON values); the document is used up.
+GroupListing readGroupListing(json::Document &reply, const QString &thisDeviceID);
 
 // The hubs now in AppState::allGroups, or null when the listing says this device was removed
 // from the network (userDevices is then cleared and the removal announced) or carries no

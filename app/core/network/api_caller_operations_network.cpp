@@ -36,18 +36,27 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
         co_return std::shared_ptr<GroupList>();
     Json request = Json{{"networkID", zelvo::json::write(*networkID)},
                         {"deviceID", zelvo::json::write(*deviceID)}};
-    std::optional<Json> reply = co_await callRemote("listNetworkGroups", std::move(request));
+    std::optional<zelvo::json::Document> reply = co_await callRemoteForDocument("listNetworkGroups", std::move(request));
     if (!reply)
         co_return std::shared_ptr<GroupList>();
     zelvo::GroupListing listing;
-    if (isLargeListing(*reply)) {
+    const bool keptParsed = reply->root() != nullptr;
+    Json values = keptParsed ? Json() : reply->takeJson();
+    if (keptParsed) {
+        // A large listing, kept parsed: read straight into its records, off the thread.
         auto read = [reply = std::move(*reply), id = *deviceID]() mutable {
-            const Json listed = std::move(reply); // freed on the worker
+            zelvo::json::Document listed = std::move(reply); // freed on the worker
+            return zelvo::readGroupListing(listed, id);
+        };
+        listing = co_await zelvo::offThread(std::move(read));
+    } else if (isLargeListing(values)) {
+        auto read = [values = std::move(values), id = *deviceID]() mutable {
+            const Json listed = std::move(values); // freed on the worker
             return zelvo::readGroupListing(listed, id);
         };
         listing = co_await zelvo::offThread(std::move(read));
     } else {
-        listing = zelvo::readGroupListing(*reply, *deviceID);
+        listing = zelvo::readGroupListing(values, *deviceID);
     }
     try {
         co_return zelvo::applyGroupListing(std::move(listing));

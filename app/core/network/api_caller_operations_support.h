@@ -2,6 +2,7 @@
 // What the backend operations share: the call through the transport with its logging.
 
 #include "models/json.h"
+#include "models/json_document.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -19,6 +20,8 @@ namespace zelvo::operations {
 // Callers build the request map before awaiting: g++ 12 rejects braced lists of string literals
 // inside an awaited call.
 QCoro::Task<std::optional<Json>> callRemote(const char *function, Json request);
+// The same as a document, a large map kept parsed (for listings of thousands of records).
+QCoro::Task<std::optional<json::Document>> callRemoteForDocument(const char *function, Json request);
 
 // The reply of one remote function read as the record T; null on any failure of the transport
 // or when the reply does not read as one.

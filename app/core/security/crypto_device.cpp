@@ -151,7 +151,7 @@ zelvo::envelope::OpenResult ReplyOpener::open(const EncryptedObject &envelope) c
                                  serverEd25519PublicKey);
 }
 
-zelvo::envelope::OpenResult ReplyOpener::open(const Json &envelope) const
+zelvo::envelope::OpenResult ReplyOpener::open(const Json &envelope, zelvo::envelope::MapForm form) const
 {
     const auto text = [&envelope](const char *key) -> const std::string * {
         const auto it = envelope.is_object() ? envelope.find(key) : envelope.end();
@@ -166,7 +166,7 @@ zelvo::envelope::OpenResult ReplyOpener::open(const Json &envelope) const
     // Read in place: no copy of a payload of megabytes.
     return zelvo::envelope::openBytes(QByteArrayView(password->data(), qsizetype(password->size())),
                                       QByteArrayView(payload->data(), qsizetype(payload->size())), ownPrivateKey,
-                                      serverX25519PublicKey, serverEd25519PublicKey);
+                                      serverX25519PublicKey, serverEd25519PublicKey, form);
 }
 
 zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)

@@ -57,7 +57,8 @@ struct ReplyOpener {
     zelvo::envelope::OpenResult open(const EncryptedObject &envelope) const;
     // The same on the reply's "data" as it came; throws ModelReadError where reading it as an
     // EncryptedObject would.
-    zelvo::envelope::OpenResult open(const Json &envelope) const;
+    zelvo::envelope::OpenResult open(const Json &envelope,
+                                     zelvo::envelope::MapForm form = zelvo::envelope::MapForm::values) const;
 };
 ReplyOpener replyOpener();
 
