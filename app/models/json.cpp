@@ -175,6 +175,8 @@ Json parse(std::string_view text)
     return parsePlain(text);
 }
 
+static_assert(Document::kRoomAfter >= simdjson::SIMDJSON_PADDING);
+
 struct Document::Parsed {
     QByteArray text;
     simdjson::dom::parser parser;
@@ -191,8 +193,10 @@ Document Document::parse(QByteArray text, Form form)
         return Document(json::parse(view));
     try {
         auto parsed = std::make_shared<Parsed>();
+        // Megabytes of text are copied only when the parser may not read past their end.
+        const bool roomAfter = text.capacity() - text.size() >= kRoomAfter;
         if (parsed->parser.allocate(view.size(), kMaxDepth) == simdjson::SUCCESS
-            && parsed->parser.parse(view.data(), view.size(), true).get(parsed->root) == simdjson::SUCCESS) {
+            && parsed->parser.parse(view.data(), view.size(), !roomAfter).get(parsed->root) == simdjson::SUCCESS) {
             parsed->text = std::move(text);
             Document out;
             out.m_parsed = std::move(parsed);

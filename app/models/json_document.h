@@ -16,6 +16,8 @@ public:
     // From this size a text is kept parsed.
     static constexpr qsizetype kKeptParsedFrom = 64 * 1024;
     enum class Form { bySize, keptParsed };
+    // A text with this much room after it in its buffer is parsed where it lies, not copied.
+    static constexpr qsizetype kRoomAfter = 64;
 
     Document();
     explicit Document(Json values);

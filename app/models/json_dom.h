@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
@@ -69,6 +70,19 @@ inline void requireUniqueKeys(simdjson::dom::object map)
     for (const auto field : map)
         if (!seen.insert(field.key).second)
             throw NeedsPlainRead{};
+}
+
+// The last value of `key` in an object (none when it is not one), as among the JSON values.
+inline std::optional<DomElement> lastMember(DomElement object, std::string_view key)
+{
+    std::optional<DomElement> found;
+    if (!object.is_object())
+        return found;
+    const simdjson::dom::object fields = object.get_object().value_unsafe();
+    for (const auto field : fields)
+        if (field.key == key)
+            found = field.value;
+    return found;
 }
 
 // How each kind of value is read from an element, as kind::K::read reads a JSON value.

@@ -15,6 +15,7 @@
 #include "core/security/crypto_device.h"
 #include "core/state/app_state.h"
 #include "models/encrypted_object.h"
+#include "models/json_dom.h"
 #include "observable/network_devices.h"
 #include "observable/observed_state.h"
 #include "sample_listing.h"
@@ -42,6 +43,22 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Pages touched for the first time; on some virtual machines each costs microseconds.
+long pageFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
+// Of all threads, in the kernel (page faults among it).
+double processSystemMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_stime.tv_sec) * 1e3 + double(u.ru_stime.tv_usec) / 1e3;
 }
 
 double processCpuMs()
@@ -84,15 +101,14 @@ QByteArray replyBody(const Json &map, const Keys &keys)
     return QByteArray::fromStdString(Json{{"data", *sealed}}.dump());
 }
 
-// The application's steps, one by one.
-Json parseBody(const QByteArray &body)
+// The application's steps, one by one: a large body and its map kept parsed.
+zelvo::json::Document parseBody(const QByteArray &body)
 {
-    return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
+    return zelvo::json::Document::parse(body, zelvo::json::Document::Form::keptParsed);
 }
-// As the listing asks for it: a large map kept parsed.
-zelvo::json::Document openEnvelope(const Json &body, const Utils::ReplyOpener &opener)
+zelvo::json::Document openEnvelope(const zelvo::json::Document &body, const Utils::ReplyOpener &opener)
 {
-    return opener.open(body["data"], zelvo::envelope::MapForm::document).document;
+    return opener.open(*Utils::sealedTextsInPlace(body), zelvo::envelope::MapForm::document).document;
 }
 double g_applyMs = 0;
 // The network page's list, as the page keeps it.
@@ -154,9 +170,9 @@ struct Probe {
 QCoro::Task<> asyncRefresh(QByteArray body, Utils::ReplyOpener opener, double *mainCpu)
 {
     auto parse = [body] { return parseBody(body); };
-    Json parsed = co_await zelvo::offThread(std::move(parse));
+    zelvo::json::Document parsed = co_await zelvo::offThread(std::move(parse));
     auto open = [parsed = std::move(parsed), opener]() mutable {
-        const Json owned = std::move(parsed);
+        const zelvo::json::Document owned = std::move(parsed);
         return openEnvelope(owned, opener);
     };
     zelvo::json::Document map = co_await zelvo::offThread(std::move(open));
@@ -171,7 +187,7 @@ QCoro::Task<> asyncRefresh(QByteArray body, Utils::ReplyOpener opener, double *m
 }
 
 // Where opening the envelope spends its time, step by step as the envelope is opened.
-void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
+void openBreakdown(const zelvo::json::Document &body, const Utils::ReplyOpener &opener)
 {
     double t = threadCpuMs();
     const auto lap = [&t] {
@@ -180,29 +196,33 @@ void openBreakdown(const Json &body, const Utils::ReplyOpener &opener)
         t = now;
         return ms;
     };
-    const auto view = [](const Json &text) {
-        const std::string &s = text.get_ref<const std::string &>();
+    const auto view = [](const zelvo::json::DomElement &text) {
+        const std::string_view s = zelvo::json::dom::textOf(text);
         return QByteArrayView(s.data(), qsizetype(s.size()));
     };
-    const Json &envelope = body["data"];
+    const Utils::SealedTexts envelope = *Utils::sealedTextsInPlace(body);
     const auto key = zelvo::envelope::requestKey(opener.ownPrivateKey, opener.serverX25519PublicKey);
-    const auto password = Utils::aesDecryptText(QString::fromStdString(envelope["password"].get<std::string>()), *key);
-    const auto cipher = zelvo::crypto::fromBase64(view(envelope["payload"]));
+    const auto password = Utils::aesDecryptText(QString::fromLatin1(envelope.password), *key);
+    const auto cipher = zelvo::crypto::fromBase64(envelope.payload);
     const double decode1 = lap();
-    const auto text = Utils::aesDecryptBytes(view(envelope["payload"]), *password);
+    const auto text = Utils::aesDecryptBytes(envelope.payload, *password);
     const double decrypt = lap() + 0;
-    Json signedObject = zelvo::json::parse(std::string_view(text->constData(), std::size_t(text->size())));
+    const auto signedObject = zelvo::json::Document::parse(*text, zelvo::json::Document::Form::keptParsed);
     const double parseSigned = lap();
-    const QByteArrayView data = view(signedObject["data"]);
-    const bool same = QByteArrayView(zelvo::crypto::sha256(data).toHex()) == view(signedObject["dataHash"]);
+    const QByteArrayView data = view(*zelvo::json::dom::lastMember(*signedObject.root(), "data"));
+    const bool same = QByteArrayView(zelvo::crypto::sha256(data).toHex())
+        == view(*zelvo::json::dom::lastMember(*signedObject.root(), "dataHash"));
     const double hash = lap();
     const auto mapText = zelvo::crypto::fromBase64(data);
     const double decode = lap();
-    const Json map = zelvo::json::parse(std::string_view(mapText->constData(), std::size_t(mapText->size())));
+    const auto map = zelvo::json::Document::parse(*mapText, zelvo::json::Document::Form::keptParsed);
     const double parseMap = lap();
+    const bool utf8 = zelvo::isUtf8(*mapText);
+    const double utf8Check = lap();
     std::printf("  open envelope, by step: payload base64 alone %.1f, base64+decrypt %.1f, parse signed object %.1f,"
-                " hash %.1f%s, base64 %.1f, parse listing %.1f ms\n",
-                decode1, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap);
+                " hash %.1f%s, base64 %.1f, parse listing %.1f, UTF-8 check %.1f%s ms\n",
+                decode1, decrypt, parseSigned, hash, same ? "" : " (differs!)", decode, parseMap, utf8Check,
+                utf8 ? "" : " (not UTF-8!)");
     (void)cipher;
 }
 
@@ -218,8 +238,6 @@ int main(int argc, char **argv)
     const Utils::ReplyOpener opener = keys.opener();
     const Json map = listingMap(0);
     const std::string mapText = map.dump();
-    const QByteArray body = replyBody(map, keys);
-    const QByteArray changedBody = replyBody(listingMap(5), keys);
     // For a profiler: one step alone, again and again.
     if (std::getenv("LISTING_BENCH_PARSE_ONLY")) {
         for (int i = 0; i < 50; ++i)
@@ -236,6 +254,8 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    const QByteArray body = replyBody(map, keys);
+    const QByteArray changedBody = replyBody(listingMap(5), keys);
     std::printf("listing: %d devices in %d hubs; listing JSON %.1f MB, reply body %.1f MB\n", kDevices, kHubs,
                 double(mapText.size()) / 1e6,
                 double(body.size()) / 1e6);
@@ -246,7 +266,7 @@ int main(int argc, char **argv)
         const double floorBody = simdjsonMs(parser, body.toStdString());
 
         double t = threadCpuMs();
-        Json parsedBody = parseBody(body);
+        zelvo::json::Document parsedBody = parseBody(body);
         const double parseMs = threadCpuMs() - t;
         t = threadCpuMs();
         zelvo::json::Document opened = openEnvelope(parsedBody, opener);
@@ -256,7 +276,7 @@ int main(int argc, char **argv)
         zelvo::GroupListing listing = zelvo::readGroupListing(opened, QStringLiteral("this-device"));
         const double readMs = threadCpuMs() - t;
         t = threadCpuMs();
-        { const zelvo::json::Document gone = std::move(opened); const Json gone2 = std::move(parsedBody); }
+        { const zelvo::json::Document gone = std::move(opened); const zelvo::json::Document gone2 = std::move(parsedBody); }
         const double freeMs = threadCpuMs() - t;
         AppState::allGroups = nullptr;
         AppState::userDevices = nullptr;
@@ -266,7 +286,8 @@ int main(int argc, char **argv)
         applyAndShow(std::move(listing));
         const double firstShowMs = threadCpuMs() - t;
         const double firstApplyMs = g_applyMs;
-        listing = zelvo::readGroupListing(parseBody(QByteArray::fromStdString(mapText)), QStringLiteral("this-device"));
+        zelvo::json::Document again = parseBody(QByteArray::fromStdString(mapText));
+        listing = zelvo::readGroupListing(again, QStringLiteral("this-device"));
         t = threadCpuMs();
         applyAndShow(std::move(listing));
         const double sameShowMs = threadCpuMs() - t;
@@ -298,6 +319,8 @@ int main(int argc, char **argv)
             double mainCpu = 0;
             Probe probe;
             const double cpu0 = processCpuMs();
+            const long faults0 = pageFaults();
+            const double system0 = processSystemMs();
             const double main0 = threadCpuMs();
             bool done = false;
             auto task = asyncRefresh(*reply, opener, &mainCpu);
@@ -308,9 +331,11 @@ int main(int argc, char **argv)
             probe.timer.stop();
             const double all = processCpuMs() - cpu0;
             std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms (frame 16.7);"
-                        " event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor\n",
+                        " event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor,"
+                        " %.1fx the body floor; of it in the kernel %.1f ms, %ld page faults\n",
                         reply == &body ? "back to the first" : "97 devices changed", double(probe.longest) / 1e6,
-                        threadCpuMs() - main0, mainCpu, all, all / floorMap);
+                        threadCpuMs() - main0, mainCpu, all, all / floorMap, all / floorBody, processSystemMs() - system0,
+                        pageFaults() - faults0);
         }
     }
     return 0;

@@ -8,6 +8,7 @@
 #include "core/security/secure_store.h"
 #include "core/base/settings.h"
 #include "core/network/api_caller.h"
+#include "core/security/crypto_device.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
@@ -148,6 +149,7 @@ TEST_F(Transport, ChinaModeNeverUsesTheMainEndpoint)
 
 TEST_F(Transport, RepliesThatArriveButCannotBeUsedKeepTheEndpointBrokenOnesMoveOn)
 {
+    const std::string kLargeText(300 * 1024, 'x');
     struct Case {
         Json fault;
         bool moves;
@@ -160,6 +162,10 @@ TEST_F(Transport, RepliesThatArriveButCannotBeUsedKeepTheEndpointBrokenOnesMoveO
         {{{"kind", "html500"}}, true},
         {{{"kind", "badSignature"}}, true},
         {{{"kind", "reply"}, {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"error", nullptr}}}}, false},
+        // Bodies this large are kept parsed and their envelope opened in place.
+        {{{"kind", "reply"}, {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"pad", kLargeText}}}}, false},
+        {{{"kind", "reply"}, {"body", {{"data", nullptr}, {"error", "user not found"}, {"pad", kLargeText}}}}, false},
+        {{{"kind", "reply"}, {"status", 500}, {"body", {{"error", "x"}, {"pad", kLargeText}}}}, false},
     };
     for (const Case &c : cases) {
         ApiCaller::setLastUsedEndpoint(std::nullopt);
@@ -323,4 +329,42 @@ TEST(TransportEndpoints, ChoiceFollowsTheLastFailure)
     qputenv("ZELVOMESH_MAIN_ENDPOINT", mainBefore);
     qputenv("ZELVOMESH_RELAY_ENDPOINTS", relaysBefore);
     zelvo::reloadSettings();
+}
+
+// A large body's envelope is opened in place only in the plain case; whatever else it holds is
+// read from its JSON values, as a small body is.
+TEST(TransportInPlace, TheEnvelopeIsTakenInPlaceExactlyWhereTheValuesWouldGiveTheSameTexts)
+{
+    const std::vector<std::string> bodies = {
+        R"({"data": {"password": "p", "payload": "q"}})",
+        R"({"data": {"password": "p", "payload": "q"}, "error": null})",
+        R"({"data": {"password": "old", "payload": "old"}, "data": {"payload": "q", "password": "p", "x": 1}})",
+        R"({"data": {"password": "p", "password": "p2", "payload": "q"}})",
+        R"({"data": {"password": "p", "payload": "q"}, "error": "user not found"})",
+        R"({"data": {"password": "p", "payload": "q"}, "error": {"code": 1}})",
+        R"({"data": {"password": "p", "payload": 5}})",
+        R"({"data": {"password": "p"}})",
+        R"({"data": {"password": "p", "payload": "q"}, "data": null})",
+        R"({"data": "text"})",
+        R"({"error": null})",
+        R"([{"data": {"password": "p", "payload": "q"}}])",
+    };
+    for (const std::string &text : bodies) {
+        const Json values = zelvo::json::parse(text);
+        std::optional<std::pair<std::string, std::string>> expected;
+        const Json data = values.is_object() && values.contains("data") ? values["data"] : Json();
+        const bool noError = !values.is_object() || !values.contains("error") || values["error"].is_null();
+        if (values.is_object() && noError && data.is_object() && data.contains("password") && data.contains("payload")
+            && data["password"].is_string() && data["payload"].is_string())
+            expected = {{data["password"].get<std::string>(), data["payload"].get<std::string>()}};
+
+        const auto document = zelvo::json::Document::parse(QByteArray::fromStdString(text),
+                                                           zelvo::json::Document::Form::keptParsed);
+        const auto inPlace = Utils::sealedTextsInPlace(document);
+        ASSERT_EQ(inPlace.has_value(), expected.has_value()) << text;
+        if (inPlace) {
+            EXPECT_EQ(inPlace->password.toByteArray().toStdString(), expected->first) << text;
+            EXPECT_EQ(inPlace->payload.toByteArray().toStdString(), expected->second) << text;
+        }
+    }
 }

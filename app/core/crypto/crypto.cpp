@@ -1,5 +1,7 @@
 #include "core/crypto/crypto.h"
 
+#include "models/json_document.h"
+
 #include <QString>
 
 #include <openssl/evp.h>
@@ -74,6 +76,16 @@ const EVP_CIPHER *cbcCipher(qsizetype keySize)
     }
 }
 
+// Decoded and decrypted texts may be large JSON: the room after them lets the parser read them
+// where they lie instead of copying megabytes (zelvo::json::Document).
+QByteArray bytesWithRoomAfter(qsizetype size)
+{
+    QByteArray out;
+    out.reserve(size + zelvo::json::Document::kRoomAfter);
+    out.resize(size);
+    return out;
+}
+
 std::optional<QByteArray> aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv,
                                  const QByteArray &input)
 {
@@ -83,7 +95,7 @@ std::optional<QByteArray> aesCbc(bool encrypt, const QByteArray &key, const QByt
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
         return std::nullopt;
-    QByteArray out(input.size() + kAesBlockSize, Qt::Uninitialized);
+    QByteArray out = bytesWithRoomAfter(input.size() + kAesBlockSize);
     int written = 0;
     int last = 0;
     if (EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
@@ -261,7 +273,7 @@ std::optional<QByteArray> fromBase64(QByteArrayView text)
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
     // At most two "=" and only at the very end.
     const int padding = in[size - 1] == '=' ? (in[size - 2] == '=' ? 2 : 1) : 0;
-    QByteArray out(size / 4 * 3 - padding, Qt::Uninitialized);
+    QByteArray out = bytesWithRoomAfter(size / 4 * 3 - padding);
     auto *o = reinterpret_cast<unsigned char *>(out.data());
     const qsizetype whole = padding ? size - 4 : size;
     for (qsizetype i = 0; i < whole; i += 4, o += 3) {

@@ -1,5 +1,7 @@
 #include "core/network/api_caller.h"
 
+#include "models/json_dom.h"
+
 #include "core/base/off_thread.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
@@ -142,7 +144,8 @@ Json parseBody(const QByteArray &body)
     return zelvo::json::parse(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
-zelvo::envelope::OpenResult openReply(const Json &data, const Utils::ReplyOpener &opener,
+template <typename Envelope>
+zelvo::envelope::OpenResult openReply(const Envelope &data, const Utils::ReplyOpener &opener,
                                       zelvo::envelope::MapForm form)
 {
     try {
@@ -233,8 +236,10 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     if (response.status == 403)
         qCWarning(lcApi) << "SignInAgainException";
     if (data.size() >= kReadOffThreadFrom) {
-        auto parse = [data] { return parseBody(data); };
-        response.json = co_await zelvo::offThread(std::move(parse));
+        auto parse = [data] { return zelvo::json::Document::parse(data, zelvo::json::Document::Form::keptParsed); };
+        response.document = co_await zelvo::offThread(std::move(parse));
+        if (!response.document.root())
+            response.json = response.document.takeJson();
     } else {
         response.json = parseBody(data);
     }
@@ -292,6 +297,9 @@ QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functi
         markFailed(index);
         co_return std::nullopt;
     }
+    const std::optional<Utils::SealedTexts> inPlace = Utils::sealedTextsInPlace(response->document);
+    if (!inPlace && response->document.root())
+        response->json = response->document.takeJson();
     Json data = takeMember(response->json, "data");
     const Json error = member(response->json, "error");
     const bool large = response->body.size() >= kReadOffThreadFrom;
@@ -312,14 +320,20 @@ QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functi
         co_return repeated;
     }
 
-    if (!data.is_object()) {
+    if (!inPlace && !data.is_object()) {
         if (!error.is_null())
             qCDebug(lcApi) << functionName << "answered without data:" << QString::fromStdString(error.dump());
         co_return std::nullopt;
     }
     const Utils::ReplyOpener opener = Utils::replyOpener();
     zelvo::envelope::OpenResult opened;
-    if (large) {
+    if (inPlace) {
+        // The texts are views into the body's document, which the worker holds while it opens.
+        auto open = [document = response->document, sealed = *inPlace, opener, form] {
+            return openReply(sealed, opener, form);
+        };
+        opened = co_await zelvo::offThread(std::move(open));
+    } else if (large) {
         auto open = [data = std::move(data), opener, form]() mutable {
             const Json envelope = std::move(data); // freed on the worker
             return openReply(envelope, opener, form);

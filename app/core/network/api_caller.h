@@ -41,7 +41,9 @@ public:
     struct HttpResponse {
         int status = 0;
         QByteArray body;
-        Json json; // the body, parsed
+        Json json; // the body, parsed; null when it is kept parsed in `document`
+        // A large body kept parsed: its envelope is opened in place, never copied.
+        zelvo::json::Document document;
     };
 
     // The opened and verified reply map of `functionName`, or nothing on any failure.

@@ -1,5 +1,6 @@
 #include "core/security/crypto_device.h"
 
+#include "models/json_dom.h"
 #include "core/state/app_state.h"
 #include "core/security/identity.h"
 #include "core/security/secure_store.h"
@@ -161,12 +162,40 @@ zelvo::envelope::OpenResult ReplyOpener::open(const Json &envelope, zelvo::envel
     const std::string *payload = text("payload");
     if (!password || !payload)
         return open(*EncryptedObject::fromJson(envelope));
+    // Read in place: no copy of a payload of megabytes.
+    return open(SealedTexts{QByteArrayView(password->data(), qsizetype(password->size())),
+                            QByteArrayView(payload->data(), qsizetype(payload->size()))},
+                form);
+}
+
+std::optional<SealedTexts> sealedTextsInPlace(const zelvo::json::Document &body)
+{
+    using zelvo::json::dom::lastMember;
+    const zelvo::json::DomElement *root = body.root();
+    if (!root || !root->is_object())
+        return std::nullopt;
+    if (const auto error = lastMember(*root, "error"); error && !error->is_null())
+        return std::nullopt;
+    const auto data = lastMember(*root, "data");
+    if (!data)
+        return std::nullopt;
+    const auto password = lastMember(*data, "password");
+    const auto payload = lastMember(*data, "payload");
+    if (!password || !payload || !password->is_string() || !payload->is_string())
+        return std::nullopt;
+    const auto view = [](const zelvo::json::DomElement &text) {
+        const std::string_view bytes = zelvo::json::dom::textOf(text);
+        return QByteArrayView(bytes.data(), qsizetype(bytes.size()));
+    };
+    return SealedTexts{view(*password), view(*payload)};
+}
+
+zelvo::envelope::OpenResult ReplyOpener::open(const SealedTexts &envelope, zelvo::envelope::MapForm form) const
+{
     if (problem)
         return *problem;
-    // Read in place: no copy of a payload of megabytes.
-    return zelvo::envelope::openBytes(QByteArrayView(password->data(), qsizetype(password->size())),
-                                      QByteArrayView(payload->data(), qsizetype(payload->size())), ownPrivateKey,
-                                      serverX25519PublicKey, serverEd25519PublicKey, form);
+    return zelvo::envelope::openBytes(envelope.password, envelope.payload, ownPrivateKey, serverX25519PublicKey,
+                                      serverEd25519PublicKey, form);
 }
 
 zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &envelope)

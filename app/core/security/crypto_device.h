@@ -48,6 +48,12 @@ zelvo::envelope::OpenResult decryptEncryptedObjectToMap(const EncryptedObject &e
 
 // The keys that open the server's replies, read once on the calling thread, so that opening
 // itself (pure CPU) may run anywhere. `problem` holds why they cannot be used.
+// An envelope's two texts, read in place.
+struct SealedTexts {
+    QByteArrayView password;
+    QByteArrayView payload;
+};
+
 struct ReplyOpener {
     QByteArray ownPrivateKey;
     QByteArray serverX25519PublicKey;
@@ -59,8 +65,14 @@ struct ReplyOpener {
     // EncryptedObject would.
     zelvo::envelope::OpenResult open(const Json &envelope,
                                      zelvo::envelope::MapForm form = zelvo::envelope::MapForm::values) const;
+    zelvo::envelope::OpenResult open(const SealedTexts &envelope,
+                                     zelvo::envelope::MapForm form = zelvo::envelope::MapForm::values) const;
 };
 ReplyOpener replyOpener();
+
+// The envelope of a reply body kept parsed, in place, when it is the plain case: no "error", and
+// "data" holding the password and payload texts. Anything else is read from the body's values.
+std::optional<SealedTexts> sealedTextsInPlace(const zelvo::json::Document &body);
 
 // The device AES password: cached, else stored in "aesUserPassword", else made, stored and
 // (only when the write succeeded) cached.
