@@ -143,6 +143,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     zelvo::installBackendOperationHooks();
 
     application = new Application(*host);
+    MyApp::setStartupCheckWait([] { return application->window.waitUntilFirstFrame(); });
     zelvo::DesktopServices::setInstance(&application->desktop);
     application->main.run();
     return 0;

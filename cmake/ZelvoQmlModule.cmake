@@ -13,8 +13,13 @@
 # Its views import the module itself (import Zelvomesh.Screens.<Group>) to see its C++ types,
 # and Zelvomesh, Zelvomesh.Theme, Zelvomesh.Widgets for the shell's.
 
-# Every module's library and plugin, for the application and the view tests.
+# Every module's library and plugin: the application's view code.
+add_library(zelvo_qml_module_libraries INTERFACE)
+# The same with the help-video player's media linked in, for the view tests and the tools; the
+# application loads the media library with the first video instead.
 add_library(zelvo_qml_modules INTERFACE)
+target_link_libraries(zelvo_qml_modules INTERFACE zelvo_qml_module_libraries zelvo_video_media_linked)
+target_sources(zelvo_qml_modules INTERFACE $<TARGET_OBJECTS:zelvo_video_media_linked>)
 
 # zelvo_add_qml_module(<target> URI <uri> [QML_FILES ...] [SOURCES ...] [LIBS ...])
 function(zelvo_add_qml_module target)
@@ -32,7 +37,7 @@ function(zelvo_add_qml_module target)
   # The generated type registrations include the module's headers by their bare names.
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
-  target_link_libraries(zelvo_qml_modules INTERFACE ${target} ${target}plugin)
+  target_link_libraries(zelvo_qml_module_libraries INTERFACE ${target} ${target}plugin)
 endfunction()
 
 # zelvo_add_screen_module(<group> URI <uri> QML_FILES ... SOURCES ... [LIBS ...]): the module of

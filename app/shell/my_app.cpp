@@ -44,6 +44,16 @@ std::function<Route *()> &startRoute()
 
 void MyApp::setStartRoute(std::function<Route *()> makeRoute) { startRoute() = std::move(makeRoute); }
 
+namespace {
+std::function<QCoro::Task<>()> &startupCheckWait()
+{
+    static std::function<QCoro::Task<>()> wait;
+    return wait;
+}
+} // namespace
+
+void MyApp::setStartupCheckWait(std::function<QCoro::Task<>()> wait) { startupCheckWait() = std::move(wait); }
+
 void MyApp::onMounted()
 {
     if (Navigator::instance().depth() == 0 && startRoute())
@@ -108,6 +118,13 @@ QCoro::Task<> MyApp::initDeepLinks()
 QCoro::Task<> MyApp::checkVpnConnection()
 {
     QPointer<MyApp> self(this);
+    // A process started now would hold up the first frame: the fork and the pages it shares.
+    if (const auto wait = startupCheckWait()) {
+        QCoro::Task<> waited = wait();
+        co_await std::move(waited);
+        if (!self)
+            co_return;
+    }
     // Both are asked, whatever the first answered.
     const bool gateway = co_await Utils::pingProxy();
     const bool internet = co_await Utils::pingApple();

@@ -39,6 +39,9 @@ public:
     // Makes the first page (the splash). Given by the application, which links the screens:
     // the shell depends on none of them.
     static void setStartRoute(std::function<Route *()> makeRoute);
+    // What the start-up's reachability check waits for before it starts its ping processes: the
+    // window's first frame in the application, so that frame does not wait for them (none: at once).
+    static void setStartupCheckWait(std::function<QCoro::Task<>()> wait);
 
     // The root view was built.
     Q_INVOKABLE void built();

@@ -3,6 +3,7 @@
 // that cannot be played closing its page at once.
 #include "core/utils/translations.h"
 #include "screens/help_video/promo_video_player.h"
+#include "screens/help_video/video_media_loader.h"
 #include "shell/assets.h"
 #include "shell/my_app.h"
 #include "shell/navigator.h"
@@ -25,6 +26,8 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
+
+extern "C" VideoMedia *zelvomesh_video_media_create();
 
 namespace {
 
@@ -144,6 +147,19 @@ TEST_F(PromoVideoPlayerView, AVideoThatCannotBePlayedClosesItsPage)
     EXPECT_TRUE(shownPlayer()->subtitles().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return done; }, PromoVideoPlayer::openTimeoutMs + 2000));
     EXPECT_EQ(Navigator::instance().depth(), 0);
+}
+
+TEST_F(PromoVideoPlayerView, WithoutItsMediaLibraryThePageClosesAsForAVideoThatCannotBeOpened)
+{
+    // No media linked in, and no media library beside this program.
+    VideoMediaLoader::useFactory(nullptr);
+    bool done = false;
+    QCoro::Task<> caller = watch(PromoVideoType::connected, done);
+    ASSERT_TRUE(shownPlayer());
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 2000));
+    EXPECT_EQ(Navigator::instance().depth(), 0);
+    VideoMediaLoader::useFactory(&zelvomesh_video_media_create);
 }
 
 } // namespace

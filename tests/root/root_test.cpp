@@ -197,3 +197,23 @@ TEST_F(WarningOverlayTest, StartUpStopsEveryTunnelWhenTheGatewayOrTheInternetDoe
     qputenv("ZELVOMESH_INTERNET_CHECK_HOST", "127.0.0.1");
     zelvo::reloadSettings();
 }
+
+// In the application the check waits for the window's first frame before its pings start.
+TEST_F(WarningOverlayTest, TheStartUpCheckPingsOnlyOnceItsWaitIsOver)
+{
+    qputenv("ZELVOMESH_INTERNET_CHECK_HOST", "-refused");
+    zelvo::reloadSettings();
+    // The first frame a second away on the virtual clock.
+    MyApp::setStartupCheckWait([]() -> QCoro::Task<> { co_await zelvo::sleep(1000); });
+    tunnels.stops = 0;
+    startRoot();
+    settle(3000);
+    EXPECT_EQ(tunnels.stops, 0);
+    clock.advanceBy(1000);
+    settle(3000);
+    EXPECT_EQ(tunnels.stops, 1);
+    MyApp::setStartupCheckWait({});
+    MyApp::instance().restart();
+    qputenv("ZELVOMESH_INTERNET_CHECK_HOST", "127.0.0.1");
+    zelvo::reloadSettings();
+}

@@ -3,9 +3,9 @@
 #include "shell/assets.h"
 #include "shell/navigator.h"
 #include "shell/route.h"
+#include "screens/help_video/video_media_loader.h"
 
 #include <QLoggingCategory>
-#include <QMediaPlayer>
 #include <QRandomGenerator>
 #include <qcoro/qcorosignal.h>
 
@@ -114,13 +114,8 @@ void PromoVideoPlayer::onDisposed()
 
 void PromoVideoPlayer::release()
 {
-    if (!m_player)
-        return;
-    QMediaPlayer *player = m_player;
-    m_player = nullptr;
-    player->disconnect(this);
-    player->stop();
-    player->deleteLater();
+    if (VideoMedia *media = std::exchange(m_media, nullptr))
+        media->release();
 }
 
 void PromoVideoPlayer::attachVideoOutput(QObject *videoOutput)
@@ -132,27 +127,33 @@ void PromoVideoPlayer::attachVideoOutput(QObject *videoOutput)
 void PromoVideoPlayer::startPlayer()
 {
     // The view may be made before the page mounts, or after.
-    if (!mounted() || !m_videoOutput || m_player || m_closing)
+    if (!mounted() || !m_videoOutput || m_media || m_closing)
         return;
-    m_player = new QMediaPlayer(this);
-    m_player->setVideoOutput(m_videoOutput.data());
-    m_player->setPlaybackRate(speedOf(m_selectedSpeed));
-    connect(m_player, &QMediaPlayer::positionChanged, this, &PromoVideoPlayer::handleVideoUpdate);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &PromoVideoPlayer::handleVideoUpdate);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia) {
+    m_media = VideoMediaLoader::create();
+    if (!m_media) {
+        // As for a video that cannot be opened, once the page is up.
+        QPointer<PromoVideoPlayer> self(this);
+        m_openTimer.startSingleShot(0, [self] {
+            if (self)
+                self->giveUp(QStringLiteral("the media library is missing"));
+        });
+        return;
+    }
+    VideoMedia::Events events;
+    events.statusChanged = [this](VideoMedia::Status status) {
+        if (status == VideoMedia::Status::invalid) {
             giveUp(QStringLiteral("the video cannot be read"));
-        } else if (status == QMediaPlayer::LoadedMedia && !m_ready) {
+        } else if (status == VideoMedia::Status::loaded && !m_ready) {
             m_ready = true;
             m_openTimer.stop();
             emit readyChanged();
-            m_player->play();
+            m_media->play();
         }
         handleVideoUpdate();
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) { giveUp(text); });
-    m_player->setSource(source());
+    };
+    events.progressed = [this] { handleVideoUpdate(); };
+    events.failed = [this](const QString &why) { giveUp(why); };
+    m_media->open(m_videoOutput.data(), source(), speedOf(m_selectedSpeed), std::move(events));
 }
 
 void PromoVideoPlayer::giveUp(const QString &why)
@@ -166,10 +167,9 @@ void PromoVideoPlayer::handleVideoUpdate()
 {
     if (m_closing)
         return;
-    const bool ended = m_player && m_ready
-        && (m_player->mediaStatus() == QMediaPlayer::EndOfMedia
-            || (m_player->playbackState() != QMediaPlayer::PlayingState && m_player->duration() > 0
-                && m_player->position() >= m_player->duration()));
+    const bool ended = m_media && m_ready
+        && (m_media->status() == VideoMedia::Status::ended
+            || (!m_media->playing() && m_media->duration() > 0 && m_media->position() >= m_media->duration()));
     if (m_skipRequested || ended) {
         m_closing = true;
         release();
@@ -177,9 +177,9 @@ void PromoVideoPlayer::handleVideoUpdate()
             closeRoute();
         return;
     }
-    if (!m_player)
+    if (!m_media)
         return;
-    const QString cue = Subtitles::textAt(m_subtitles, m_player->position());
+    const QString cue = Subtitles::textAt(m_subtitles, m_media->position());
     if (cue != m_subtitleText) {
         m_subtitleText = cue;
         emit subtitleTextChanged();
@@ -198,8 +198,8 @@ void PromoVideoPlayer::tapSpeed(int button)
         return;
     m_selectedSpeed = m_selectedSpeed == button ? -1 : button;
     emit selectedSpeedChanged();
-    if (m_player)
-        m_player->setPlaybackRate(speedOf(m_selectedSpeed));
+    if (m_media)
+        m_media->setPlaybackRate(speedOf(m_selectedSpeed));
 }
 
 #include "promo_video_player.moc"

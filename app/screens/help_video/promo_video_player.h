@@ -8,13 +8,12 @@
 #include "core/base/scheduler.h"
 #include "shell/screen_state.h"
 #include "screens/help_video/subtitles.h"
+#include "screens/help_video/video_media.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
-
-class QMediaPlayer;
 
 enum class PromoVideoType { different, zelvodetails, connected };
 
@@ -52,7 +51,8 @@ public:
     const QList<Subtitle> &subtitles() const { return m_subtitles; }
     // The selected speed button (0 to 2), -1 for none.
     int selectedSpeed() const { return m_selectedSpeed; }
-    QMediaPlayer *player() const { return m_player; }
+    // The media player, while a video is open (its library is loaded with the first video).
+    QMediaPlayer *player() const { return m_media ? m_media->player() : nullptr; }
 
     // The view's video output: playback starts once it is there.
     Q_INVOKABLE void attachVideoOutput(QObject *videoOutput);
@@ -78,7 +78,7 @@ private:
     QString m_video;
     QList<Subtitle> m_subtitles;
     QString m_subtitleText;
-    QMediaPlayer *m_player = nullptr;
+    VideoMedia *m_media = nullptr;
     QPointer<QObject> m_videoOutput;
     bool m_ready = false;
     bool m_skipRequested = false;
