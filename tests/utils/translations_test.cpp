@@ -32,16 +32,19 @@ protected:
 
 } // namespace
 
+// Read in place from the asset, or put in place as JSON values: the same texts.
 TEST_F(TranslationsTest, LanguageThenEnglishThenKey)
 {
-    Utils::setTranslationsMap(Json::parse(R"({
+    const QByteArray texts = R"({
         "empty_turkish": {"en": "English text", "tr": ""},
         "turkish_only": {"tr": "Türkçe metin"},
         "german_only": {"de": "Deutscher Text"},
         "empty_english": {"en": "", "pt": "Texto"},
         "not_a_map": "plain",
-        "bad_value": {"tr": 7, "en": "English"}
-    })"));
+        "bad_value": {"tr": 7, "en": "English"},
+        "given_twice": {"en": "first"},
+        "given_twice": {"en": "last", "en": "really last"}
+    })";
     struct Case {
         const char *locale;
         const char *key;
@@ -59,10 +62,18 @@ TEST_F(TranslationsTest, LanguageThenEnglishThenKey)
         {"ru_RU", "turkish_only", QStringLiteral("turkish_only")},
         {"ru_RU", "empty_english", QString()},
         {"pt_BR", "empty_english", QStringLiteral("Texto")},
+        {"en_US", "given_twice", QStringLiteral("really last")},
     };
-    for (const auto &c : cases) {
-        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
-        EXPECT_EQ(Utils::getString(QString::fromLatin1(c.key)), c.expected) << c.locale << " " << c.key;
+    for (const bool fromAsset : {true, false}) {
+        if (fromAsset)
+            loadFrom(texts);
+        else
+            Utils::setTranslationsMap(Json::parse(texts.toStdString()));
+        for (const auto &c : cases) {
+            Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+            EXPECT_EQ(Utils::getString(QString::fromLatin1(c.key)), c.expected)
+                << c.locale << " " << c.key << (fromAsset ? " from the asset" : " as values");
+        }
     }
     Utils::overrideSystemLocaleName(QStringLiteral("pt_BR"));
     EXPECT_EQ(Utils::systemLanguageCode(), QStringLiteral("pt"));
@@ -88,8 +99,9 @@ TEST_F(TranslationsTest, ShippedAssetCoversEveryLanguage)
 {
     Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
     Utils::initTranslations();
-    ASSERT_TRUE(Utils::translationsMap().has_value());
-    const auto &map = *Utils::translationsMap();
+    const auto loaded = Utils::translationsMap();
+    ASSERT_TRUE(loaded.has_value());
+    const auto &map = *loaded;
     ASSERT_FALSE(map.empty());
     for (const auto &[key, texts] : map.items()) {
         ASSERT_TRUE(texts.is_object()) << key;

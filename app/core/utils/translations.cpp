@@ -6,12 +6,107 @@
 #include <QFile>
 #include <QLocale>
 
+#include <simdjson.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
-std::optional<Utils::TranslationsJson> &loaded()
+// The shipped asset, parsed once and read in place: its thousands of texts are never made into
+// JSON values, which took milliseconds and most of a megabyte at every start.
+struct Parsed {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    // Key -> its texts by language; the last of a key given twice, as a JSON reader keeps it.
+    std::unordered_map<std::string_view, simdjson::dom::element> entries;
+};
+
+// Loaded from the asset (parsed), or put in place as JSON values; neither when absent.
+struct Store {
+    std::unique_ptr<Parsed> parsed;
+    std::optional<Utils::TranslationsJson> values;
+};
+
+Store &store()
 {
-    static std::optional<Utils::TranslationsJson> map;
-    return map;
+    static Store loaded;
+    return loaded;
+}
+
+// The JSON values of a parsed element, for what asks for the whole map.
+Utils::TranslationsJson valuesOf(simdjson::dom::element element)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::OBJECT: {
+        Utils::TranslationsJson out = Utils::TranslationsJson::object();
+        for (const auto field : simdjson::dom::object(element.get_object().value_unsafe()))
+            out[std::string(field.key)] = valuesOf(field.value);
+        return out;
+    }
+    case element_type::ARRAY: {
+        Utils::TranslationsJson out = Utils::TranslationsJson::array();
+        for (const auto item : simdjson::dom::array(element.get_array().value_unsafe()))
+            out.push_back(valuesOf(item));
+        return out;
+    }
+    case element_type::STRING:
+        return std::string(element.get_string().value_unsafe());
+    case element_type::INT64:
+        return element.get_int64().value_unsafe();
+    case element_type::UINT64:
+        return element.get_uint64().value_unsafe();
+    case element_type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case element_type::BOOL:
+        return element.get_bool().value_unsafe();
+    case element_type::NULL_VALUE:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+// One language's text of an entry: none when absent; throws when it is not a text.
+std::optional<QString> textOf(const Utils::TranslationsJson &entry, const char *language)
+{
+    const auto it = entry.find(language);
+    if (it == entry.end())
+        return std::nullopt;
+    if (!it->is_string())
+        throw std::invalid_argument("not a text");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<QString> textOf(simdjson::dom::element entry, const char *language)
+{
+    std::optional<simdjson::dom::element> found;
+    for (const auto field : simdjson::dom::object(entry.get_object().value_unsafe()))
+        if (field.key == language)
+            found = field.value;
+    if (!found)
+        return std::nullopt;
+    if (!found->is_string())
+        throw std::invalid_argument("not a text");
+    const std::string_view text = found->get_string().value_unsafe();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The system language's text, else the English one, else the key.
+template <typename Entry>
+QString resolved(const Entry &entry, const QString &key)
+{
+    try {
+        const QByteArray language = Utils::systemLanguageCode().toUtf8();
+        if (auto own = textOf(entry, language.constData()); own && !own->isEmpty())
+            return *own;
+        if (auto english = textOf(entry, "en"))
+            return *english;
+    } catch (const std::exception &) {
+    }
+    return key;
 }
 
 std::optional<QString> &localeOverride()
@@ -26,55 +121,67 @@ namespace Utils {
 
 void initTranslations()
 {
-    loaded().reset();
+    store() = Store();
     QFile file(assetFilePath(QStringLiteral("assets/translations.json")));
     if (!file.open(QIODevice::ReadOnly)) {
         debugLog(QStringLiteral("Translations not loaded: ") + file.errorString());
         return;
     }
-    const QByteArray text = file.readAll();
-    TranslationsJson map = TranslationsJson::parse(text.cbegin(), text.cend(), nullptr, false);
-    if (!map.is_object()) {
+    // Read with the room the parser may read past the end, so that it needs no copy of its own.
+    QByteArray text;
+    text.reserve(file.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    text.resize(file.size());
+    if (file.read(text.data(), text.size()) != text.size()) {
+        debugLog(QStringLiteral("Translations not loaded: ") + file.errorString());
+        return;
+    }
+    auto parsed = std::make_unique<Parsed>();
+    if (parsed->parser.parse(text.constData(), std::size_t(text.size()), false).get(parsed->root) != simdjson::SUCCESS) {
+        debugLog(QStringLiteral("Translations not loaded: not JSON"));
+        return;
+    }
+    if (!parsed->root.is_object()) {
         debugLog(QStringLiteral("Translations not loaded: not a JSON object"));
         return;
     }
-    loaded() = std::move(map);
+    const simdjson::dom::object entries = parsed->root.get_object().value_unsafe();
+    parsed->entries.reserve(entries.size());
+    for (const auto field : entries)
+        parsed->entries[field.key] = field.value;
+    store().parsed = std::move(parsed);
 }
 
 QString getString(const QString &key)
 {
-    const auto &map = loaded();
-    if (!map)
-        return key;
-    const auto entry = map->find(key.toStdString());
-    if (entry == map->end() || !entry->is_object())
-        return key;
-    const auto text = [&](const char *language) -> std::optional<QString> {
-        const auto it = entry->find(language);
-        if (it == entry->end())
-            return std::nullopt;
-        if (!it->is_string())
-            throw std::invalid_argument("not a text");
-        return QString::fromStdString(it->get<std::string>());
-    };
-    try {
-        const QByteArray language = systemLanguageCode().toUtf8();
-        if (auto own = text(language.constData()); own && !own->isEmpty())
-            return *own;
-        if (auto english = text("en"))
-            return *english;
-    } catch (const std::exception &) {
+    const Store &loaded = store();
+    if (loaded.values) {
+        const auto entry = loaded.values->find(key.toStdString());
+        if (entry == loaded.values->end() || !entry->is_object())
+            return key;
+        return resolved(*entry, key);
     }
-    return key;
+    if (!loaded.parsed)
+        return key;
+    const QByteArray name = key.toUtf8();
+    const auto entry = loaded.parsed->entries.find(std::string_view(name.constData(), std::size_t(name.size())));
+    if (entry == loaded.parsed->entries.end() || !entry->second.is_object())
+        return key;
+    return resolved(entry->second, key);
 }
 
-const std::optional<TranslationsJson> &translationsMap() { return loaded(); }
+std::optional<TranslationsJson> translationsMap()
+{
+    const Store &loaded = store();
+    if (loaded.parsed)
+        return valuesOf(loaded.parsed->root);
+    return loaded.values;
+}
 
 void setTranslationsMap(std::optional<TranslationsJson> map)
 {
     if (map && !map->is_object())
         map.reset();
-    loaded() = std::move(map);
+    store() = Store{nullptr, std::move(map)};
 }
 
 QString systemLocaleName()

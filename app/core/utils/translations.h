@@ -14,10 +14,10 @@ void initTranslations();
 // The key's text in the system language, else its English text, else the key itself.
 QString getString(const QString &key);
 
-// The decoded asset, keyed for lookup (no key order: read in insertion order, it took several
-// times as long at start-up); empty until loaded and for good when loading failed.
+// The whole map as JSON values (no key order), made when asked for; empty until loaded and for
+// good when loading failed. Lookups read the loaded asset in place.
 using TranslationsJson = nlohmann::json;
-const std::optional<TranslationsJson> &translationsMap();
+std::optional<TranslationsJson> translationsMap();
 // Replaces the loaded translations (nullopt: absent).
 void setTranslationsMap(std::optional<TranslationsJson> map);
 
