@@ -1,5 +1,5 @@
-// Loading the application code (data/app.so) brings in neither the help videos' media nor
-// libcrypto: the start-up does not pay for them. The media library beside it has its entry.
+// Loading the application code (data/app.so) does not bring in the help videos' media: the
+// start-up does not pay for it. The media library beside it has its entry.
 #include "screens/help_video/video_media.h"
 
 #include <QFileInfo>
@@ -16,15 +16,13 @@ bool loaded(const char *soname)
     return handle != nullptr;
 }
 
-TEST(AppLibrary, LoadsWithoutQtMultimediaOrLibcrypto)
+TEST(AppLibrary, LoadsWithoutQtMultimedia)
 {
     ASSERT_FALSE(loaded("libQt6Multimedia.so.6"));
-    ASSERT_FALSE(loaded("libcrypto.so.3"));
     void *app = dlopen(APP_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     ASSERT_TRUE(app) << dlerror();
     EXPECT_TRUE(dlsym(app, "zelvomesh_app_main"));
     EXPECT_FALSE(loaded("libQt6Multimedia.so.6"));
-    EXPECT_FALSE(loaded("libcrypto.so.3"));
 }
 
 TEST(AppLibrary, TheMediaLibraryLiesBesideItWithItsEntry)

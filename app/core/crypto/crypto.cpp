@@ -2,94 +2,28 @@
 
 #include "models/json_document.h"
 
-#include <QCryptographicHash>
-#include <QLibrary>
-#include <QLoggingCategory>
 #include <QString>
 
 #include <openssl/evp.h>
-#include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcLibcrypto, "zelvo.crypto.library")
 
 namespace zelvo::crypto {
 
 namespace {
 
-// OpenSSL's libcrypto is loaded the first time a key, a signature, a cipher or random bytes are
-// needed, not with the application: the start-up needs none of them, and loading and
-// initialising the library would cost the first frame milliseconds and megabytes.
-#define ZELVO_LIBCRYPTO_FUNCTIONS(X)                                                                                  \
-    X(EVP_PKEY_free)                                                                                                  \
-    X(EVP_PKEY_CTX_free)                                                                                              \
-    X(EVP_MD_CTX_free)                                                                                                \
-    X(EVP_CIPHER_CTX_free)                                                                                            \
-    X(EVP_PKEY_new_raw_private_key)                                                                                   \
-    X(EVP_PKEY_new_raw_public_key)                                                                                    \
-    X(EVP_PKEY_get_raw_public_key)                                                                                    \
-    X(EVP_aes_128_cbc)                                                                                                \
-    X(EVP_aes_192_cbc)                                                                                                \
-    X(EVP_aes_256_cbc)                                                                                                \
-    X(EVP_CIPHER_CTX_new)                                                                                             \
-    X(EVP_CipherInit_ex)                                                                                              \
-    X(EVP_CipherUpdate)                                                                                               \
-    X(EVP_CipherFinal_ex)                                                                                             \
-    X(RAND_bytes)                                                                                                     \
-    X(EVP_PKEY_CTX_new)                                                                                               \
-    X(EVP_PKEY_derive_init)                                                                                           \
-    X(EVP_PKEY_derive_set_peer)                                                                                       \
-    X(EVP_PKEY_derive)                                                                                                \
-    X(EVP_MD_CTX_new)                                                                                                 \
-    X(EVP_DigestSignInit)                                                                                             \
-    X(EVP_DigestSign)                                                                                                 \
-    X(EVP_DigestVerifyInit)                                                                                           \
-    X(EVP_DigestVerify)
-
-struct Libcrypto {
-#define ZELVO_DECLARE(name) decltype(&::name) name = nullptr;
-    ZELVO_LIBCRYPTO_FUNCTIONS(ZELVO_DECLARE)
-#undef ZELVO_DECLARE
-};
-
-// The functions, or null when the library or one of them is missing (every operation fails then).
-const Libcrypto *libcrypto()
-{
-    static const Libcrypto *loaded = []() -> const Libcrypto * {
-        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-        if (!library.load()) {
-            qCWarning(lcLibcrypto).noquote() << "libcrypto cannot be loaded:" << library.errorString();
-            return nullptr;
-        }
-        auto functions = std::make_unique<Libcrypto>();
-#define ZELVO_RESOLVE(name)                                                                                           \
-    functions->name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                                    \
-    if (!functions->name) {                                                                                           \
-        qCWarning(lcLibcrypto) << "libcrypto has no" << #name;                                                         \
-        return nullptr;                                                                                               \
-    }
-        ZELVO_LIBCRYPTO_FUNCTIONS(ZELVO_RESOLVE)
-#undef ZELVO_RESOLVE
-        // Kept loaded for the life of the process.
-        return functions.release();
-    }();
-    return loaded;
-}
-
-// What these free was made through the loaded library.
 struct PkeyFree {
-    void operator()(EVP_PKEY *p) const { libcrypto()->EVP_PKEY_free(p); }
+    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
 };
 struct PkeyCtxFree {
-    void operator()(EVP_PKEY_CTX *p) const { libcrypto()->EVP_PKEY_CTX_free(p); }
+    void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX *p) const { libcrypto()->EVP_MD_CTX_free(p); }
+    void operator()(EVP_MD_CTX *p) const { EVP_MD_CTX_free(p); }
 };
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX *p) const { libcrypto()->EVP_CIPHER_CTX_free(p); }
+    void operator()(EVP_CIPHER_CTX *p) const { EVP_CIPHER_CTX_free(p); }
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
@@ -103,40 +37,40 @@ const unsigned char *bytes(const QByteArray &a)
 
 unsigned char *bytes(QByteArray &a) { return reinterpret_cast<unsigned char *>(a.data()); }
 
-Pkey privateKey(const Libcrypto &c, int type, const QByteArray &raw)
+Pkey privateKey(int type, const QByteArray &raw)
 {
     if (raw.size() != kKeySize)
         return nullptr;
-    return Pkey(c.EVP_PKEY_new_raw_private_key(type, nullptr, bytes(raw), raw.size()));
+    return Pkey(EVP_PKEY_new_raw_private_key(type, nullptr, bytes(raw), raw.size()));
 }
 
-Pkey publicKey(const Libcrypto &c, int type, const QByteArray &raw)
+Pkey publicKey(int type, const QByteArray &raw)
 {
     if (raw.size() != kKeySize)
         return nullptr;
-    return Pkey(c.EVP_PKEY_new_raw_public_key(type, nullptr, bytes(raw), raw.size()));
+    return Pkey(EVP_PKEY_new_raw_public_key(type, nullptr, bytes(raw), raw.size()));
 }
 
-QByteArray rawPublicKey(const Libcrypto &c, EVP_PKEY *key)
+QByteArray rawPublicKey(EVP_PKEY *key)
 {
     if (!key)
         return {};
     QByteArray out(kKeySize, Qt::Uninitialized);
     size_t len = out.size();
-    if (c.EVP_PKEY_get_raw_public_key(key, bytes(out), &len) != 1 || len != size_t(kKeySize))
+    if (EVP_PKEY_get_raw_public_key(key, bytes(out), &len) != 1 || len != size_t(kKeySize))
         return {};
     return out;
 }
 
-const EVP_CIPHER *cbcCipher(const Libcrypto &c, qsizetype keySize)
+const EVP_CIPHER *cbcCipher(qsizetype keySize)
 {
     switch (keySize) {
     case 16:
-        return c.EVP_aes_128_cbc();
+        return EVP_aes_128_cbc();
     case 24:
-        return c.EVP_aes_192_cbc();
+        return EVP_aes_192_cbc();
     case 32:
-        return c.EVP_aes_256_cbc();
+        return EVP_aes_256_cbc();
     default:
         return nullptr;
     }
@@ -155,21 +89,18 @@ QByteArray bytesWithRoomAfter(qsizetype size)
 std::optional<QByteArray> aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv,
                                  const QByteArray &input)
 {
-    const Libcrypto *c = libcrypto();
-    if (!c)
-        return std::nullopt;
-    const EVP_CIPHER *cipher = cbcCipher(*c, key.size());
+    const EVP_CIPHER *cipher = cbcCipher(key.size());
     if (!cipher || iv.size() != kAesBlockSize)
         return std::nullopt;
-    CipherCtx ctx(c->EVP_CIPHER_CTX_new());
-    if (!ctx || c->EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray out = bytesWithRoomAfter(input.size() + kAesBlockSize);
     int written = 0;
     int last = 0;
-    if (c->EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
+    if (EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
         return std::nullopt;
-    if (c->EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1)
+    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1)
         return std::nullopt;
     out.resize(written + last);
     return out;
@@ -182,10 +113,7 @@ QByteArray randomBytes(int count)
     if (count < 0)
         return {};
     QByteArray out(count, Qt::Uninitialized);
-    if (count == 0)
-        return out;
-    const Libcrypto *c = libcrypto();
-    if (!c || c->RAND_bytes(bytes(out), count) != 1)
+    if (count > 0 && RAND_bytes(bytes(out), count) != 1)
         return {};
     return out;
 }
@@ -222,8 +150,11 @@ std::optional<std::vector<int>> uniformIndices(int bound, int count)
 
 QByteArray sha256(QByteArrayView data)
 {
-    // Qt's own: the account's id at start is a digest, and needs no libcrypto.
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.constData(), data.size(), bytes(out), &len, EVP_sha256(), nullptr) != 1 || len != 32)
+        return {};
+    return out;
 }
 
 QByteArray clampX25519(const QByteArray &scalar)
@@ -238,54 +169,42 @@ QByteArray clampX25519(const QByteArray &scalar)
 
 QByteArray x25519PublicKey(const QByteArray &privateKeyBytes)
 {
-    const Libcrypto *c = libcrypto();
-    if (!c)
-        return {};
-    const Pkey key = privateKey(*c, EVP_PKEY_X25519, privateKeyBytes);
-    return rawPublicKey(*c, key.get());
+    const Pkey key = privateKey(EVP_PKEY_X25519, privateKeyBytes);
+    return rawPublicKey(key.get());
 }
 
 QByteArray x25519SharedSecret(const QByteArray &privateKeyBytes, const QByteArray &peerPublicKey)
 {
-    const Libcrypto *c = libcrypto();
-    if (!c)
-        return {};
-    const Pkey own = privateKey(*c, EVP_PKEY_X25519, privateKeyBytes);
-    const Pkey peer = publicKey(*c, EVP_PKEY_X25519, peerPublicKey);
+    const Pkey own = privateKey(EVP_PKEY_X25519, privateKeyBytes);
+    const Pkey peer = publicKey(EVP_PKEY_X25519, peerPublicKey);
     if (!own || !peer)
         return {};
-    PkeyCtx ctx(c->EVP_PKEY_CTX_new(own.get(), nullptr));
-    if (!ctx || c->EVP_PKEY_derive_init(ctx.get()) != 1 || c->EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1)
+    PkeyCtx ctx(EVP_PKEY_CTX_new(own.get(), nullptr));
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1)
         return {};
     QByteArray out(kKeySize, Qt::Uninitialized);
     size_t len = out.size();
     // OpenSSL refuses an all-zero secret here.
-    if (c->EVP_PKEY_derive(ctx.get(), bytes(out), &len) != 1 || len != size_t(kKeySize))
+    if (EVP_PKEY_derive(ctx.get(), bytes(out), &len) != 1 || len != size_t(kKeySize))
         return {};
     return out;
 }
 
 QByteArray ed25519PublicKey(const QByteArray &seed)
 {
-    const Libcrypto *c = libcrypto();
-    if (!c)
-        return {};
-    const Pkey key = privateKey(*c, EVP_PKEY_ED25519, seed);
-    return rawPublicKey(*c, key.get());
+    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
+    return rawPublicKey(key.get());
 }
 
 QByteArray ed25519Sign(const QByteArray &seed, const QByteArray &message)
 {
-    const Libcrypto *c = libcrypto();
-    if (!c)
-        return {};
-    const Pkey key = privateKey(*c, EVP_PKEY_ED25519, seed);
-    MdCtx ctx(c->EVP_MD_CTX_new());
-    if (!key || !ctx || c->EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
+    MdCtx ctx(EVP_MD_CTX_new());
+    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return {};
     QByteArray out(kSignatureSize, Qt::Uninitialized);
     size_t len = out.size();
-    if (c->EVP_DigestSign(ctx.get(), bytes(out), &len, bytes(message), message.size()) != 1
+    if (EVP_DigestSign(ctx.get(), bytes(out), &len, bytes(message), message.size()) != 1
         || len != size_t(kSignatureSize))
         return {};
     return out;
@@ -295,14 +214,11 @@ bool ed25519Verify(const QByteArray &publicKeyBytes, const QByteArray &message, 
 {
     if (signature.size() != kSignatureSize)
         return false;
-    const Libcrypto *c = libcrypto();
-    if (!c)
+    const Pkey key = publicKey(EVP_PKEY_ED25519, publicKeyBytes);
+    MdCtx ctx(EVP_MD_CTX_new());
+    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    const Pkey key = publicKey(*c, EVP_PKEY_ED25519, publicKeyBytes);
-    MdCtx ctx(c->EVP_MD_CTX_new());
-    if (!key || !ctx || c->EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        return false;
-    return c->EVP_DigestVerify(ctx.get(), bytes(signature), signature.size(), bytes(message), message.size()) == 1;
+    return EVP_DigestVerify(ctx.get(), bytes(signature), signature.size(), bytes(message), message.size()) == 1;
 }
 
 std::optional<QByteArray> aesCbcEncrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &plain)
