@@ -29,6 +29,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -226,6 +227,53 @@ void openBreakdown(const zelvo::json::Document &body, const Utils::ReplyOpener &
     (void)cipher;
 }
 
+// What the envelope itself asks of any reader of this reply, each step on warm buffers (best of
+// five): the body parsed, the payload's base64 decoded and its AES undone, the signed object
+// parsed, its data hashed and decoded, the listing parsed. No record is made: the least a client
+// of this protocol can spend.
+double protocolFloorMs(simdjson::dom::parser &parser, const QByteArray &body, const std::string &mapText)
+{
+    const auto best = [](auto &&step) {
+        double least = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const double t = threadCpuMs();
+            step();
+            least = std::min(least, threadCpuMs() - t);
+        }
+        return least;
+    };
+    const auto parse = [&parser](const std::string &text) {
+        auto padded = std::make_shared<const simdjson::padded_string>(text);
+        return [&parser, padded] {
+            simdjson::dom::element doc;
+            if (parser.parse(*padded).get(doc))
+                std::abort();
+        };
+    };
+    // The same sizes as the real steps: the payload's base64, the signed object around the
+    // listing's base64, its hash.
+    const QByteArray data = QByteArray::fromStdString(mapText).toBase64();
+    const std::string signedText = "{\"data\": \"" + data.toStdString() + "\", \"dataHash\": \""
+        + zelvo::crypto::sha256(data).toHex().toStdString() + "\", \"signature\": \"x\"}";
+    const QByteArray key = zelvo::crypto::randomBytes(32);
+    const QByteArray iv = zelvo::crypto::randomBytes(16);
+    const QByteArray cipher = *zelvo::crypto::aesCbcEncrypt(key, iv, QByteArray::fromStdString(signedText));
+    const QByteArray payload = cipher.toBase64();
+
+    const double bodyMs = best(parse(body.toStdString()));
+    const double payloadMs = best([&] { (void)zelvo::crypto::fromBase64(payload); });
+    const double aesMs = best([&] { (void)zelvo::crypto::aesCbcDecrypt(key, iv, cipher); });
+    const double signedMs = best(parse(signedText));
+    const double hashMs = best([&] { (void)zelvo::crypto::sha256(data); });
+    const double dataMs = best([&] { (void)zelvo::crypto::fromBase64(data); });
+    const double listingMs = best(parse(mapText));
+    const double total = bodyMs + payloadMs + aesMs + signedMs + hashMs + dataMs + listingMs;
+    std::printf("  the envelope's own work, warm: parse body %.2f, payload base64 %.2f, AES %.2f, parse signed"
+                " object %.2f, SHA-256 %.2f, data base64 %.2f, parse listing %.2f = %.1f ms\n",
+                bodyMs, payloadMs, aesMs, signedMs, hashMs, dataMs, listingMs, total);
+    return total;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -264,6 +312,9 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         const double floorMap = simdjsonMs(parser, mapText);
         const double floorBody = simdjsonMs(parser, body.toStdString());
+        const double protocolMs = protocolFloorMs(parser, body, mapText);
+        std::printf("  that is %.1fx the listing floor and %.1fx the body floor before any record is made\n",
+                    protocolMs / floorMap, protocolMs / floorBody);
 
         double t = threadCpuMs();
         zelvo::json::Document parsedBody = parseBody(body);

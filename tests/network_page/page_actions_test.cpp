@@ -173,6 +173,9 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
     seedPending(code);
     openPage(TabsEnum::vpn); // the loop itself refreshes nothing: every listing below is the action's
     ASSERT_TRUE(page && listHasDevice(phone));
+    // The start steps' own listings end before the first action (on a loaded machine the last
+    // one could otherwise land after it).
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
     const QString me = setup->deviceID;
 
     bool bandShown = false;
