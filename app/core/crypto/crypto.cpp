@@ -1,3 +1,6 @@
+// The direct SHA-256 functions (see sha256) are deprecated in OpenSSL 3 but kept by it.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "core/crypto/crypto.h"
 
 #include "models/json_document.h"
@@ -6,6 +9,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <memory>
 
@@ -150,9 +154,13 @@ std::optional<std::vector<int>> uniformIndices(int bound, int count)
 
 QByteArray sha256(QByteArrayView data)
 {
-    QByteArray out(32, Qt::Uninitialized);
-    unsigned int len = 0;
-    if (EVP_Digest(data.constData(), data.size(), bytes(out), &len, EVP_sha256(), nullptr) != 1 || len != 32)
+    // OpenSSL's direct SHA-256: the account's id is a digest made at every start, and the EVP
+    // route would first set up OpenSSL's providers (megabytes and milliseconds before the first
+    // frame). Same code and speed for the data; the API is marked deprecated in OpenSSL 3.
+    QByteArray out(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
+    SHA256_CTX context;
+    if (SHA256_Init(&context) != 1 || SHA256_Update(&context, data.constData(), std::size_t(data.size())) != 1
+        || SHA256_Final(reinterpret_cast<unsigned char *>(out.data()), &context) != 1)
         return {};
     return out;
 }
