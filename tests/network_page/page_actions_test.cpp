@@ -171,11 +171,12 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
     ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().useExitNode(relay, phone)));
     const QString code = QStringLiteral("Ab12-Cd34-Ef56");
     seedPending(code);
+    backend.clearLog();
     openPage(TabsEnum::vpn); // the loop itself refreshes nothing: every listing below is the action's
     ASSERT_TRUE(page && listHasDevice(phone));
-    // The start steps' own listings end before the first action (on a loaded machine the last
-    // one could otherwise land after it).
-    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    // The page's start refresh has been answered before the first action: the list shows the
+    // devices already known, and on a loaded machine its listing could otherwise land after it.
+    ASSERT_TRUE(waitUntil([&] { return lastIndexOf(backend.requests(), "listNetworkGroups") >= 0 && idle(); }));
     const QString me = setup->deviceID;
 
     bool bandShown = false;
@@ -330,7 +331,12 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
             finish(c.function, false);
             waitUntil([&] { return shownMessage() == expected; }); // an action without busy ends on its message
             EXPECT_EQ(shownMessage().toStdString(), expected.toStdString());
-            EXPECT_FALSE(listedAfter(c.function)) << "a failure refreshes nothing";
+            EXPECT_FALSE(listedAfter(c.function)) << "a failure refreshes nothing; sent: " << [&] {
+                std::string names;
+                for (const Json &entry : backend.requests())
+                    names += entry.value("function", std::string()) + " ";
+                return names;
+            }();
             if (HasFatalFailure())
                 return;
         }
