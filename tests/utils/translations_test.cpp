@@ -86,12 +86,12 @@ TEST_F(TranslationsTest, FailedLoadLeavesEveryKeyAsItIs)
         loadFrom(R"({"a": {"en": "A"}})");
         ASSERT_EQ(Utils::getString(QStringLiteral("a")), QStringLiteral("A"));
         loadFrom(broken);
-        EXPECT_FALSE(Utils::translationsMap().has_value());
+        EXPECT_FALSE(Utils::translationsLoaded());
         EXPECT_EQ(Utils::getString(QStringLiteral("a")), QStringLiteral("a"));
     }
     Utils::setAssetsFolderPath(QDir::tempPath() + QStringLiteral("/no-such-assets-folder"));
     Utils::initTranslations();
-    EXPECT_FALSE(Utils::translationsMap().has_value());
+    EXPECT_FALSE(Utils::translationsLoaded());
 }
 
 // Each key of the shipped asset has a real text in every language of the application.
@@ -99,9 +99,10 @@ TEST_F(TranslationsTest, ShippedAssetCoversEveryLanguage)
 {
     Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
     Utils::initTranslations();
-    const auto loaded = Utils::translationsMap();
-    ASSERT_TRUE(loaded.has_value());
-    const auto &map = *loaded;
+    ASSERT_TRUE(Utils::translationsLoaded());
+    QFile asset(QStringLiteral(ZELVO_SOURCE_DIR "/assets/translations.json"));
+    ASSERT_TRUE(asset.open(QIODevice::ReadOnly));
+    const Utils::TranslationsJson map = Utils::TranslationsJson::parse(asset.readAll().toStdString());
     ASSERT_FALSE(map.empty());
     for (const auto &[key, texts] : map.items()) {
         ASSERT_TRUE(texts.is_object()) << key;

@@ -36,39 +36,6 @@ Store &store()
     return loaded;
 }
 
-// The JSON values of a parsed element, for what asks for the whole map.
-Utils::TranslationsJson valuesOf(simdjson::dom::element element)
-{
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-    case element_type::OBJECT: {
-        Utils::TranslationsJson out = Utils::TranslationsJson::object();
-        for (const auto field : simdjson::dom::object(element.get_object().value_unsafe()))
-            out[std::string(field.key)] = valuesOf(field.value);
-        return out;
-    }
-    case element_type::ARRAY: {
-        Utils::TranslationsJson out = Utils::TranslationsJson::array();
-        for (const auto item : simdjson::dom::array(element.get_array().value_unsafe()))
-            out.push_back(valuesOf(item));
-        return out;
-    }
-    case element_type::STRING:
-        return std::string(element.get_string().value_unsafe());
-    case element_type::INT64:
-        return element.get_int64().value_unsafe();
-    case element_type::UINT64:
-        return element.get_uint64().value_unsafe();
-    case element_type::DOUBLE:
-        return element.get_double().value_unsafe();
-    case element_type::BOOL:
-        return element.get_bool().value_unsafe();
-    case element_type::NULL_VALUE:
-        return nullptr;
-    }
-    return nullptr;
-}
-
 // One language's text of an entry: none when absent; throws when it is not a text.
 std::optional<QString> textOf(const Utils::TranslationsJson &entry, const char *language)
 {
@@ -169,12 +136,10 @@ QString getString(const QString &key)
     return resolved(entry->second, key);
 }
 
-std::optional<TranslationsJson> translationsMap()
+bool translationsLoaded()
 {
     const Store &loaded = store();
-    if (loaded.parsed)
-        return valuesOf(loaded.parsed->root);
-    return loaded.values;
+    return loaded.parsed || loaded.values;
 }
 
 void setTranslationsMap(std::optional<TranslationsJson> map)

@@ -14,11 +14,11 @@ void initTranslations();
 // The key's text in the system language, else its English text, else the key itself.
 QString getString(const QString &key);
 
-// The whole map as JSON values (no key order), made when asked for; empty until loaded and for
-// good when loading failed. Lookups read the loaded asset in place.
+// Whether translations are there: false until loaded and for good when loading failed. The
+// asset is read in place.
+bool translationsLoaded();
+// Replaces the loaded translations with these JSON values (no key order; nullopt: absent).
 using TranslationsJson = nlohmann::json;
-std::optional<TranslationsJson> translationsMap();
-// Replaces the loaded translations (nullopt: absent).
 void setTranslationsMap(std::optional<TranslationsJson> map);
 
 // The system locale name, such as "pt_BR"; a test may put another in its place.
