@@ -115,7 +115,9 @@ TEST_F(PrivateServerTest, TheSwapAfterTheLastMessageStartsTheRingOver)
     ZelvoVPNScreen *screen = mountScreen();
     EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Progress);
     EXPECT_EQ(screen->message(), QStringLiteral("privacy_takes_time_nfinishing_your_secure_setup_now"));
-    runFor(8000);
+    // Up to the swap itself: on a loaded machine the mount's wait for the stand-in has already
+    // moved the virtual clock some seconds on.
+    ASSERT_TRUE(waitUntil([screen] { return screen->messageIndex() == 0; }, 8100));
     EXPECT_EQ(screen->messageIndex(), 0);
     EXPECT_DOUBLE_EQ(screen->elapsedSeconds(), 0.01);
     EXPECT_DOUBLE_EQ(screen->progress(), 0.01 / 230);
