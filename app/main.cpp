@@ -33,6 +33,7 @@
 #include "shell/screen_routes.h"
 #include "shell/qt_system_tray.h"
 #include "shell/quick_window_control.h"
+#include "shell/view_precompiler.h"
 #include "theme/fonts.h"
 #include "theme/size_utils.h"
 
@@ -78,8 +79,8 @@ RegionPicker::Embedded makeRegionPicker(const QString &selectionTitle)
 
 // Everything the application keeps for the life of the process.
 struct Application {
-    explicit Application(engine::AppHost &host)
-        : host(host), window(host.window()),
+    Application(engine::AppHost &host, std::unique_ptr<ViewPrecompiler> firstViews)
+        : host(host), firstViews(std::move(firstViews)), window(host.window()),
           main(AppPlatform{window, tray, notifier, TunnelControl::instance(), StartupSteps::core(),
                            [] { Fonts::loadApplicationFonts(); },
                            [this] { return showRoot(); },
@@ -92,10 +93,13 @@ struct Application {
     bool showRoot()
     {
         MyApp::instance().mount();
-        return host.loadRoot(MyApp::rootView());
+        const bool shown = host.loadRoot(MyApp::rootView());
+        firstViews.reset();
+        return shown;
     }
 
     engine::AppHost &host;
+    std::unique_ptr<ViewPrecompiler> firstViews;
     QuickWindowControl window;
     QtSystemTray tray;
     zelvo::QtDesktopServices desktop;
@@ -115,6 +119,9 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
 
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
+    // Compiled on the engine's loader thread while the start-up steps run.
+    auto firstViews =
+        std::make_unique<ViewPrecompiler>(host->qmlEngine(), QList<QUrl>{MyApp::rootView(), LoadingScreen::view()});
     MyApp::setStartRoute(&LoadingScreen::makeRoute);
     AssistantWarningVoice::install();
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
@@ -142,7 +149,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     VpnManager::setUp(host->messenger());
     zelvo::installBackendOperationHooks();
 
-    application = new Application(*host);
+    application = new Application(*host, std::move(firstViews));
     MyApp::setStartupCheckWait([] { return application->window.waitUntilFirstFrame(); });
     zelvo::DesktopServices::setInstance(&application->desktop);
     application->main.run();

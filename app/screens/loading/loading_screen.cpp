@@ -5,9 +5,11 @@
 #include "shell/navigator.h"
 #include "shell/route.h"
 
-Route *LoadingScreen::makeRoute()
+Route *LoadingScreen::makeRoute() { return new Route(view(), new LoadingScreen); }
+
+QUrl LoadingScreen::view()
 {
-    return new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.Loading"), QStringLiteral("LoadingScreenView")), new LoadingScreen);
+    return viewUrl(QStringLiteral("Zelvomesh.Screens.Loading"), QStringLiteral("LoadingScreenView"));
 }
 
 QUrl LoadingScreen::markImage() const

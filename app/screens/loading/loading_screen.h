@@ -26,6 +26,8 @@ public:
     static constexpr int switchMs = 300;
 
     static Route *makeRoute();
+    // The splash's view file.
+    static QUrl view();
 
     bool showLogo() const { return m_showLogo; }
     int fadeDurationMs() const { return fadeMs; }
