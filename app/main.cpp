@@ -80,12 +80,13 @@ RegionPicker::Embedded makeRegionPicker(const QString &selectionTitle)
 // Everything the application keeps for the life of the process.
 struct Application {
     Application(engine::AppHost &host, std::unique_ptr<ViewPrecompiler> firstViews)
-        : host(host), firstViews(std::move(firstViews)), window(host.window()),
+        : host(host), firstViews(std::move(firstViews)), window(host.window()), tray(&host.qmlEngine()),
           main(AppPlatform{window, tray, notifier, TunnelControl::instance(), StartupSteps::core(),
                            [] { Fonts::loadApplicationFonts(); },
                            [this] { return showRoot(); },
                            Assets::path(QStringLiteral("assets/images/zelvo.ico"))})
     {
+        desktop.setDialogWindow(host.qmlEngine(), host.window());
         desktop.setNotificationPresenter(
             [this](const QString &title, const QString &body) { tray.showMessage(title, body); });
     }

@@ -7,7 +7,7 @@
 #include "host/single_instance.h"
 #include "host/window_layout.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -24,8 +24,7 @@ int main(int argc, char **argv)
 
     // Taken before Qt removes the options it knows.
     std::vector<std::string> arguments = zelvomesh::CollectCommandLineArguments(argc, argv);
-    // Widgets, so that the application can use the system tray.
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
 
     engine::EngineProject project = engine::makeEngineProject();
     project.entrypointArguments = std::move(arguments);
@@ -36,7 +35,7 @@ int main(int argc, char **argv)
         return 1;
     }
     window->SetQuitOnDestroy(true);
-    const int code = QApplication::exec();
+    const int code = QGuiApplication::exec();
     window.reset();
     return code;
 }

@@ -2,17 +2,18 @@
 
 #include "core/events/file_logger.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QStandardPaths>
-#include <qcoro/qcorosignal.h>
 
 namespace zelvo {
+
+namespace {
+
+QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+} // namespace
 
 void QtDesktopServices::setClipboardText(const QString &text)
 {
@@ -26,45 +27,38 @@ QCoro::Task<> QtDesktopServices::shareText(const QString &text)
     co_return;
 }
 
+QtDesktopServices::QtDesktopServices() = default;
+
+QtDesktopServices::~QtDesktopServices() = default;
+
+void QtDesktopServices::setDialogWindow(QQmlEngine &engine, QWindow &window)
+{
+    m_files = std::make_unique<FileChooser>(engine, window);
+}
+
 QCoro::Task<std::optional<QString>> QtDesktopServices::chooseSaveFile(const QString &title, const QString &proposedName,
                                                                      const QString &fileType)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        debugLog(QStringLiteral("No save dialog without a widget application"));
-        co_return std::nullopt;
-    }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, QDir(folder).filePath(proposedName));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    if (!fileType.isEmpty()) {
-        dialog->setNameFilter(QStringLiteral("%1 (*.%2)").arg(fileType.toUpper(), fileType));
-        dialog->setDefaultSuffix(fileType);
-    }
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        co_return std::nullopt;
-    co_return dialog->selectedFiles().first();
+    FileChooser::Request request{FileChooser::Mode::save, title, documentsFolder(), proposedName, fileType};
+    const std::optional<QString> chosen = co_await choose(std::move(request));
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<QString>> QtDesktopServices::chooseOpenFile(const QString &title)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        debugLog(QStringLiteral("No open dialog without a widget application"));
+    FileChooser::Request request{FileChooser::Mode::open, title, documentsFolder(), QString(), QString()};
+    const std::optional<QString> chosen = co_await choose(std::move(request));
+    co_return chosen;
+}
+
+QCoro::Task<std::optional<QString>> QtDesktopServices::choose(FileChooser::Request request)
+{
+    if (!m_files) {
+        debugLog(QStringLiteral("No file dialog without a window to show it over"));
         co_return std::nullopt;
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title, folder);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        co_return std::nullopt;
-    co_return dialog->selectedFiles().first();
+    const std::optional<QString> chosen = co_await m_files->choose(std::move(request));
+    co_return chosen;
 }
 
 void QtDesktopServices::openUrl(const QUrl &url, LaunchMode)

@@ -1,22 +1,34 @@
 #pragma once
-// The desktop services on Qt: the system clipboard, the file dialog, the system browser.
+// The desktop services on Qt: the system clipboard, the file dialogs, the system browser.
 
 #include "core/utils/desktop_services.h"
+#include "platform/file_chooser.h"
+
+#include <memory>
+
+class QQmlEngine;
+class QWindow;
 
 namespace zelvo {
 
 class QtDesktopServices final : public DesktopServices {
 public:
+    QtDesktopServices();
+    ~QtDesktopServices() override;
+
+    // The file dialogs show over this window; without one they give nullopt.
+    void setDialogWindow(QQmlEngine &engine, QWindow &window);
+    FileChooser *fileChooser() const { return m_files.get(); }
+
     // Shows a desktop notification; the tray's owner supplies it.
     using NotificationPresenter = std::function<void(const QString &title, const QString &body)>;
 
     void setClipboardText(const QString &text) override;
     // The desktop has no share sheet: the text goes on the clipboard.
     QCoro::Task<> shareText(const QString &text) override;
-    // Needs a QApplication (a widget dialog); gives nullopt otherwise.
+    // Both start in the documents folder.
     QCoro::Task<std::optional<QString>> chooseSaveFile(const QString &title, const QString &proposedName,
                                                       const QString &fileType) override;
-    // Needs a QApplication as well.
     QCoro::Task<std::optional<QString>> chooseOpenFile(const QString &title) override;
     // Both launch modes open the system browser.
     void openUrl(const QUrl &url, LaunchMode mode) override;
@@ -27,6 +39,9 @@ public:
     QString notificationsApplicationId() const { return m_applicationId; }
 
 private:
+    QCoro::Task<std::optional<QString>> choose(FileChooser::Request request);
+
+    std::unique_ptr<FileChooser> m_files;
     QString m_applicationId;
     NotificationPresenter m_presenter;
 };

@@ -7,6 +7,9 @@
 #include "support/virtual_scheduler.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QQmlEngine>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
@@ -60,7 +63,7 @@ TEST(QtDesktopServices, ClipboardAndShareUseTheSystemClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.7.0.3"));
     runTask(desktop.shareText(QStringLiteral("zelvomesh://user/add/abc")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("zelvomesh://user/add/abc"));
-    // No widget application here, so no dialog.
+    // No window to show a dialog over, so no dialog.
     EXPECT_FALSE(runTask(desktop.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("key.json"), QStringLiteral("json"))));
     EXPECT_FALSE(runTask(desktop.chooseOpenFile(QStringLiteral("Open"))));
 
@@ -70,6 +73,93 @@ TEST(QtDesktopServices, ClipboardAndShareUseTheSystemClipboard)
     desktop.showNotification(QStringLiteral("Title"), QStringLiteral("Body"));
     EXPECT_EQ(desktop.notificationsApplicationId(), QStringLiteral("com.korvanti.zelvo.Windows"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Title|Body")});
+}
+
+namespace {
+
+using Choice = std::optional<std::optional<QString>>;
+
+QCoro::Task<> chooseInto(zelvo::QtDesktopServices *desktop, bool save, Choice *choice)
+{
+    if (save)
+        *choice = co_await desktop->chooseSaveFile(QStringLiteral("Save the key"), QStringLiteral("key.json"),
+                                                   QStringLiteral("json"));
+    else
+        *choice = co_await desktop->chooseOpenFile(QStringLiteral("Select a file"));
+}
+
+QQuickItem *findItem(QQuickItem *item, const QString &objectName)
+{
+    if (!item || item->objectName() == objectName)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
+QObject *waitForDialog(const zelvo::QtDesktopServices &desktop)
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        QObject *dialog = desktop.fileChooser()->openDialog();
+        if (dialog && dialog->property("visible").toBool())
+            return dialog;
+        QTest::qWait(10);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(QtDesktopServices, TheFileDialogsShowOverTheWindowAndGiveWhatTheUserChose)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(400, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    zelvo::QtDesktopServices desktop;
+    desktop.setDialogWindow(engine, window);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    // Save: the proposed name in the documents folder, only the file's own type offered.
+    Choice saved;
+    QCoro::Task<> saving = chooseInto(&desktop, true, &saved);
+    QObject *dialog = waitForDialog(desktop);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Save the key"));
+    EXPECT_EQ(dialog->property("fileMode").toInt(), 2); // FileDialog.SaveFile
+    EXPECT_EQ(dialog->property("nameFilters").toStringList(), QStringList{QStringLiteral("JSON (*.json)")});
+    EXPECT_EQ(dialog->property("currentFolder").toUrl(), QUrl::fromLocalFile(documents));
+    EXPECT_EQ(dialog->property("selectedFile").toUrl().toLocalFile(), QDir(documents).filePath(QStringLiteral("key.json")));
+    // Only one dialog at a time: a second request while it is open gets none.
+    EXPECT_EQ(runTask(desktop.chooseOpenFile(QStringLiteral("Open"))), std::nullopt);
+    // The user types another name and saves.
+    QQuickItem *name = findItem(window.contentItem(), QStringLiteral("fileNameTextField"));
+    ASSERT_TRUE(name);
+    name->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("chosen.json"))
+        QTest::keyClick(&window, key);
+    QMetaObject::invokeMethod(dialog, "accept");
+    const QString target = QDir(documents).filePath(QStringLiteral("chosen.json"));
+    for (int waited = 0; !saved && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value_or(QStringLiteral("none")).toStdString(), target.toStdString());
+
+    // Open, cancelled.
+    Choice opened;
+    QCoro::Task<> opening = chooseInto(&desktop, false, &opened);
+    dialog = waitForDialog(desktop);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("fileMode").toInt(), 0); // FileDialog.OpenFile
+    EXPECT_TRUE(dialog->property("nameFilters").toStringList().isEmpty());
+    QMetaObject::invokeMethod(dialog, "reject");
+    for (int waited = 0; !opened && waited < 2000; waited += 10)
+        QTest::qWait(10);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, std::nullopt);
 }
 
 TEST(UserActivityDetector, ReportsInputAndLetsItThrough)
