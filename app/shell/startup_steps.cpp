@@ -38,7 +38,7 @@ public:
     QCoro::Task<bool> checkAuthentication() override
     {
         AuthService::checkAuthentication();
-        co_return AppState::userID.has_value();
+        co_return AppState::userID.isSet();
     }
 };
 

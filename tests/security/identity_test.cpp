@@ -11,6 +11,7 @@
 #include "support/run_task.h"
 
 #include <QRegularExpression>
+#include <dlfcn.h>
 #include <QSysInfo>
 
 using namespace zelvo;
@@ -231,6 +232,35 @@ TEST_F(IdentityTest, AnonymousAccount)
     EXPECT_FALSE(Utils::getFromSecureStore("userEmail"));
     AuthService::checkAuthentication();
     EXPECT_NE(AppState::userID, userID);
+}
+
+namespace {
+
+bool libcryptoLoaded()
+{
+    void *handle = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+using AccountAtStart = zelvo::test::StoreTest;
+
+} // namespace
+
+// The start-up loads the saved account before its first frame; the id, a digest, is made when
+// first read, and only then is libcrypto loaded.
+TEST_F(AccountAtStart, TheSavedAccountsIdIsMadeWhenFirstRead)
+{
+    if (libcryptoLoaded())
+        GTEST_SKIP() << "libcrypto was loaded before the test";
+    ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "E"));
+    ASSERT_TRUE(Utils::saveToSecureStore("userPassword", "P"));
+    AuthService::checkAuthentication();
+    EXPECT_TRUE(AppState::userID.isSet());
+    EXPECT_FALSE(libcryptoLoaded());
+    EXPECT_EQ(AppState::userID, QStringLiteral("cee156b21ee81a68246ac1be865c97cb44cc5871aa0e6ed698a09d5a09a0bffb"));
+    EXPECT_TRUE(libcryptoLoaded());
 }
 
 TEST_F(IdentityTest, AccountThatCannotBeStoredLeavesTheUserIdUnset)

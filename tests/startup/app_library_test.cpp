@@ -1,5 +1,6 @@
-// Loading the application code (data/app.so) does not bring in the help videos' media: the
-// start-up does not pay for it. The media library beside it has its entry.
+// Loading the application code (data/app.so) brings in neither the help videos' media nor
+// libcrypto nor a widget toolkit: the start-up does not pay for them. The media library beside
+// it has its entry.
 #include "screens/help_video/video_media.h"
 
 #include <QFileInfo>
@@ -16,13 +17,15 @@ bool loaded(const char *soname)
     return handle != nullptr;
 }
 
-TEST(AppLibrary, LoadsWithoutQtMultimedia)
+TEST(AppLibrary, LoadsWithoutQtMultimediaLibcryptoOrWidgets)
 {
-    ASSERT_FALSE(loaded("libQt6Multimedia.so.6"));
+    for (const char *library : {"libQt6Multimedia.so.6", "libcrypto.so.3", "libQt6Widgets.so.6"})
+        ASSERT_FALSE(loaded(library)) << library;
     void *app = dlopen(APP_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     ASSERT_TRUE(app) << dlerror();
     EXPECT_TRUE(dlsym(app, "zelvomesh_app_main"));
-    EXPECT_FALSE(loaded("libQt6Multimedia.so.6"));
+    for (const char *library : {"libQt6Multimedia.so.6", "libcrypto.so.3", "libQt6Widgets.so.6"})
+        EXPECT_FALSE(loaded(library)) << library;
 }
 
 TEST(AppLibrary, TheMediaLibraryLiesBesideItWithItsEntry)

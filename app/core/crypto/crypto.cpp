@@ -1,33 +1,96 @@
-// The direct SHA-256 functions (see sha256) are deprecated in OpenSSL 3 but kept by it.
-#define OPENSSL_SUPPRESS_DEPRECATED
-
 #include "core/crypto/crypto.h"
 
 #include "models/json_document.h"
 
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <openssl/rand.h>
-#include <openssl/sha.h>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcLibcrypto, "zelvo.crypto.library")
 
 namespace zelvo::crypto {
 
 namespace {
 
+// OpenSSL's libcrypto is loaded by the first operation that needs it, not with the application:
+// nothing before the window's first frame does, and its load alone (relocations, symbol tables)
+// would cost that frame milliseconds and megabytes.
+#define ZELVO_LIBCRYPTO_FUNCTIONS(X)                                                                                  \
+    X(EVP_PKEY_free)                                                                                                  \
+    X(EVP_PKEY_CTX_free)                                                                                              \
+    X(EVP_MD_CTX_free)                                                                                                \
+    X(EVP_CIPHER_CTX_free)                                                                                            \
+    X(EVP_PKEY_new_raw_private_key)                                                                                   \
+    X(EVP_PKEY_new_raw_public_key)                                                                                    \
+    X(EVP_PKEY_get_raw_public_key)                                                                                    \
+    X(EVP_aes_128_cbc)                                                                                                \
+    X(EVP_aes_192_cbc)                                                                                                \
+    X(EVP_aes_256_cbc)                                                                                                \
+    X(EVP_CIPHER_CTX_new)                                                                                             \
+    X(EVP_CipherInit_ex)                                                                                              \
+    X(EVP_CipherUpdate)                                                                                               \
+    X(EVP_CipherFinal_ex)                                                                                             \
+    X(RAND_bytes)                                                                                                     \
+    X(EVP_sha256)                                                                                                     \
+    X(EVP_Digest)                                                                                                     \
+    X(EVP_PKEY_CTX_new)                                                                                               \
+    X(EVP_PKEY_derive_init)                                                                                           \
+    X(EVP_PKEY_derive_set_peer)                                                                                       \
+    X(EVP_PKEY_derive)                                                                                                \
+    X(EVP_MD_CTX_new)                                                                                                 \
+    X(EVP_DigestSignInit)                                                                                             \
+    X(EVP_DigestSign)                                                                                                 \
+    X(EVP_DigestVerifyInit)                                                                                           \
+    X(EVP_DigestVerify)
+
+struct Libcrypto {
+#define ZELVO_DECLARE(name) decltype(&::name) name = nullptr;
+    ZELVO_LIBCRYPTO_FUNCTIONS(ZELVO_DECLARE)
+#undef ZELVO_DECLARE
+};
+
+// The functions, or null when the library or one of them is missing: every operation fails then.
+const Libcrypto *libcrypto()
+{
+    static const Libcrypto *loaded = []() -> const Libcrypto * {
+        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!library.load()) {
+            qCWarning(lcLibcrypto).noquote() << "libcrypto cannot be loaded:" << library.errorString();
+            return nullptr;
+        }
+        auto functions = std::make_unique<Libcrypto>();
+#define ZELVO_RESOLVE(name)                                                                                           \
+    functions->name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                                    \
+    if (!functions->name) {                                                                                           \
+        qCWarning(lcLibcrypto) << "libcrypto has no" << #name;                                                         \
+        return nullptr;                                                                                               \
+    }
+        ZELVO_LIBCRYPTO_FUNCTIONS(ZELVO_RESOLVE)
+#undef ZELVO_RESOLVE
+        // Kept loaded for the life of the process.
+        return functions.release();
+    }();
+    return loaded;
+}
+
+// What these free was made through the loaded library.
 struct PkeyFree {
-    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
+    void operator()(EVP_PKEY *p) const { libcrypto()->EVP_PKEY_free(p); }
 };
 struct PkeyCtxFree {
-    void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
+    void operator()(EVP_PKEY_CTX *p) const { libcrypto()->EVP_PKEY_CTX_free(p); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX *p) const { EVP_MD_CTX_free(p); }
+    void operator()(EVP_MD_CTX *p) const { libcrypto()->EVP_MD_CTX_free(p); }
 };
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX *p) const { EVP_CIPHER_CTX_free(p); }
+    void operator()(EVP_CIPHER_CTX *p) const { libcrypto()->EVP_CIPHER_CTX_free(p); }
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
@@ -41,40 +104,40 @@ const unsigned char *bytes(const QByteArray &a)
 
 unsigned char *bytes(QByteArray &a) { return reinterpret_cast<unsigned char *>(a.data()); }
 
-Pkey privateKey(int type, const QByteArray &raw)
+Pkey privateKey(const Libcrypto &c, int type, const QByteArray &raw)
 {
     if (raw.size() != kKeySize)
         return nullptr;
-    return Pkey(EVP_PKEY_new_raw_private_key(type, nullptr, bytes(raw), raw.size()));
+    return Pkey(c.EVP_PKEY_new_raw_private_key(type, nullptr, bytes(raw), raw.size()));
 }
 
-Pkey publicKey(int type, const QByteArray &raw)
+Pkey publicKey(const Libcrypto &c, int type, const QByteArray &raw)
 {
     if (raw.size() != kKeySize)
         return nullptr;
-    return Pkey(EVP_PKEY_new_raw_public_key(type, nullptr, bytes(raw), raw.size()));
+    return Pkey(c.EVP_PKEY_new_raw_public_key(type, nullptr, bytes(raw), raw.size()));
 }
 
-QByteArray rawPublicKey(EVP_PKEY *key)
+QByteArray rawPublicKey(const Libcrypto &c, EVP_PKEY *key)
 {
     if (!key)
         return {};
     QByteArray out(kKeySize, Qt::Uninitialized);
     size_t len = out.size();
-    if (EVP_PKEY_get_raw_public_key(key, bytes(out), &len) != 1 || len != size_t(kKeySize))
+    if (c.EVP_PKEY_get_raw_public_key(key, bytes(out), &len) != 1 || len != size_t(kKeySize))
         return {};
     return out;
 }
 
-const EVP_CIPHER *cbcCipher(qsizetype keySize)
+const EVP_CIPHER *cbcCipher(const Libcrypto &c, qsizetype keySize)
 {
     switch (keySize) {
     case 16:
-        return EVP_aes_128_cbc();
+        return c.EVP_aes_128_cbc();
     case 24:
-        return EVP_aes_192_cbc();
+        return c.EVP_aes_192_cbc();
     case 32:
-        return EVP_aes_256_cbc();
+        return c.EVP_aes_256_cbc();
     default:
         return nullptr;
     }
@@ -93,18 +156,21 @@ QByteArray bytesWithRoomAfter(qsizetype size)
 std::optional<QByteArray> aesCbc(bool encrypt, const QByteArray &key, const QByteArray &iv,
                                  const QByteArray &input)
 {
-    const EVP_CIPHER *cipher = cbcCipher(key.size());
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return std::nullopt;
+    const EVP_CIPHER *cipher = cbcCipher(*c, key.size());
     if (!cipher || iv.size() != kAesBlockSize)
         return std::nullopt;
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
+    CipherCtx ctx(c->EVP_CIPHER_CTX_new());
+    if (!ctx || c->EVP_CipherInit_ex(ctx.get(), cipher, nullptr, bytes(key), bytes(iv), encrypt ? 1 : 0) != 1)
         return std::nullopt;
     QByteArray out = bytesWithRoomAfter(input.size() + kAesBlockSize);
     int written = 0;
     int last = 0;
-    if (EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
+    if (c->EVP_CipherUpdate(ctx.get(), bytes(out), &written, bytes(input), int(input.size())) != 1)
         return std::nullopt;
-    if (EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1)
+    if (c->EVP_CipherFinal_ex(ctx.get(), bytes(out) + written, &last) != 1)
         return std::nullopt;
     out.resize(written + last);
     return out;
@@ -117,7 +183,10 @@ QByteArray randomBytes(int count)
     if (count < 0)
         return {};
     QByteArray out(count, Qt::Uninitialized);
-    if (count > 0 && RAND_bytes(bytes(out), count) != 1)
+    if (count == 0)
+        return out;
+    const Libcrypto *c = libcrypto();
+    if (!c || c->RAND_bytes(bytes(out), count) != 1)
         return {};
     return out;
 }
@@ -154,13 +223,13 @@ std::optional<std::vector<int>> uniformIndices(int bound, int count)
 
 QByteArray sha256(QByteArrayView data)
 {
-    // OpenSSL's direct SHA-256: the account's id is a digest made at every start, and the EVP
-    // route would first set up OpenSSL's providers (megabytes and milliseconds before the first
-    // frame). Same code and speed for the data; the API is marked deprecated in OpenSSL 3.
-    QByteArray out(SHA256_DIGEST_LENGTH, Qt::Uninitialized);
-    SHA256_CTX context;
-    if (SHA256_Init(&context) != 1 || SHA256_Update(&context, data.constData(), std::size_t(data.size())) != 1
-        || SHA256_Final(reinterpret_cast<unsigned char *>(out.data()), &context) != 1)
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return {};
+    QByteArray out(32, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (c->EVP_Digest(data.constData(), std::size_t(data.size()), bytes(out), &len, c->EVP_sha256(), nullptr) != 1
+        || len != 32)
         return {};
     return out;
 }
@@ -177,42 +246,54 @@ QByteArray clampX25519(const QByteArray &scalar)
 
 QByteArray x25519PublicKey(const QByteArray &privateKeyBytes)
 {
-    const Pkey key = privateKey(EVP_PKEY_X25519, privateKeyBytes);
-    return rawPublicKey(key.get());
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return {};
+    const Pkey key = privateKey(*c, EVP_PKEY_X25519, privateKeyBytes);
+    return rawPublicKey(*c, key.get());
 }
 
 QByteArray x25519SharedSecret(const QByteArray &privateKeyBytes, const QByteArray &peerPublicKey)
 {
-    const Pkey own = privateKey(EVP_PKEY_X25519, privateKeyBytes);
-    const Pkey peer = publicKey(EVP_PKEY_X25519, peerPublicKey);
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return {};
+    const Pkey own = privateKey(*c, EVP_PKEY_X25519, privateKeyBytes);
+    const Pkey peer = publicKey(*c, EVP_PKEY_X25519, peerPublicKey);
     if (!own || !peer)
         return {};
-    PkeyCtx ctx(EVP_PKEY_CTX_new(own.get(), nullptr));
-    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1)
+    PkeyCtx ctx(c->EVP_PKEY_CTX_new(own.get(), nullptr));
+    if (!ctx || c->EVP_PKEY_derive_init(ctx.get()) != 1 || c->EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1)
         return {};
     QByteArray out(kKeySize, Qt::Uninitialized);
     size_t len = out.size();
     // OpenSSL refuses an all-zero secret here.
-    if (EVP_PKEY_derive(ctx.get(), bytes(out), &len) != 1 || len != size_t(kKeySize))
+    if (c->EVP_PKEY_derive(ctx.get(), bytes(out), &len) != 1 || len != size_t(kKeySize))
         return {};
     return out;
 }
 
 QByteArray ed25519PublicKey(const QByteArray &seed)
 {
-    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
-    return rawPublicKey(key.get());
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return {};
+    const Pkey key = privateKey(*c, EVP_PKEY_ED25519, seed);
+    return rawPublicKey(*c, key.get());
 }
 
 QByteArray ed25519Sign(const QByteArray &seed, const QByteArray &message)
 {
-    const Pkey key = privateKey(EVP_PKEY_ED25519, seed);
-    MdCtx ctx(EVP_MD_CTX_new());
-    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    const Libcrypto *c = libcrypto();
+    if (!c)
+        return {};
+    const Pkey key = privateKey(*c, EVP_PKEY_ED25519, seed);
+    MdCtx ctx(c->EVP_MD_CTX_new());
+    if (!key || !ctx || c->EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return {};
     QByteArray out(kSignatureSize, Qt::Uninitialized);
     size_t len = out.size();
-    if (EVP_DigestSign(ctx.get(), bytes(out), &len, bytes(message), message.size()) != 1
+    if (c->EVP_DigestSign(ctx.get(), bytes(out), &len, bytes(message), message.size()) != 1
         || len != size_t(kSignatureSize))
         return {};
     return out;
@@ -222,11 +303,14 @@ bool ed25519Verify(const QByteArray &publicKeyBytes, const QByteArray &message, 
 {
     if (signature.size() != kSignatureSize)
         return false;
-    const Pkey key = publicKey(EVP_PKEY_ED25519, publicKeyBytes);
-    MdCtx ctx(EVP_MD_CTX_new());
-    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    const Libcrypto *c = libcrypto();
+    if (!c)
         return false;
-    return EVP_DigestVerify(ctx.get(), bytes(signature), signature.size(), bytes(message), message.size()) == 1;
+    const Pkey key = publicKey(*c, EVP_PKEY_ED25519, publicKeyBytes);
+    MdCtx ctx(c->EVP_MD_CTX_new());
+    if (!key || !ctx || c->EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
+    return c->EVP_DigestVerify(ctx.get(), bytes(signature), signature.size(), bytes(message), message.size()) == 1;
 }
 
 std::optional<QByteArray> aesCbcEncrypt(const QByteArray &key, const QByteArray &iv, const QByteArray &plain)

@@ -21,14 +21,18 @@ bool loginSavedUser()
     const auto password = Utils::getFromSecureStore(kUserPassword);
     if (!email || !password)
         return false;
-    const QString userID = AuthService::createUserIDFromEmailAndPassword(*email, *password);
-    if (userID.isEmpty()) {
-        qCWarning(lcAuth) << "The user id of the saved account cannot be derived; the account is deleted";
-        Utils::deleteFromSecureStore(kUserEmail);
-        Utils::deleteFromSecureStore(kUserPassword);
-        return true;
-    }
-    AppState::userID = userID;
+    // Derived when the id is first read: nothing at start-up needs it before the first request.
+    AppState::userID.deriveFrom(
+        *email, *password,
+        [](const QString &savedEmail, const QString &savedPassword) -> std::optional<QString> {
+            const QString userID = AuthService::createUserIDFromEmailAndPassword(savedEmail, savedPassword);
+            return userID.isEmpty() ? std::nullopt : std::optional<QString>(userID);
+        },
+        [] {
+            qCWarning(lcAuth) << "The user id of the saved account cannot be derived; the account is deleted";
+            Utils::deleteFromSecureStore(kUserEmail);
+            Utils::deleteFromSecureStore(kUserPassword);
+        });
     return true;
 }
 

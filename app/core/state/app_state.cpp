@@ -4,7 +4,7 @@
 
 ZelvoNetworkModelPtr AppState::userCurrentNetwork;
 ZelvomeshRole AppState::userRole = ZelvomeshRole::owner;
-std::optional<QString> AppState::userID;
+UserID AppState::userID;
 std::shared_ptr<ZelvoNetworkMap> AppState::userNetworkMap = std::make_shared<ZelvoNetworkMap>();
 std::shared_ptr<CertsMap> AppState::userCertsMap = std::make_shared<CertsMap>();
 DeviceListPtr AppState::userDevices;

@@ -5,6 +5,7 @@
 // Collections that the reset empties or replaces are held by shared pointer, so a holder of
 // the old collection sees what the reset does to it (emptied, or left as it was).
 
+#include "core/state/user_id.h"
 #include "models/country_region_model.h"
 #include "models/curve_key_model.h"
 #include "models/device.h"
@@ -44,7 +45,7 @@ public:
     static std::optional<QString> currentDeviceID();
 
     static ZelvomeshRole userRole;
-    static std::optional<QString> userID;
+    static UserID userID;
     // Network id -> joined network, in stored order.
     static std::shared_ptr<ZelvoNetworkMap> userNetworkMap;
     // Network id -> this device's certificate in it.
