@@ -6,10 +6,12 @@ import Zelvomesh.Theme
 Window {
     id: popup
     required property TrayMenu menu
+    readonly property int rowHeight: 34
 
     flags: Qt.Popup | Qt.FramelessWindowHint
     width: 168
-    height: items.implicitHeight + 12
+    // Known before the first layout: the menu is placed by its size when it opens.
+    height: popup.menu.labels.length * rowHeight + 12
     color: "#2A2D3E"
 
     Rectangle {
@@ -32,7 +34,7 @@ Window {
                 required property int index
                 objectName: "trayMenuItem_" + modelData
                 width: items.width
-                height: 34
+                height: popup.rowHeight
                 color: area.containsMouse ? "#3E4357" : "transparent"
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: modelData

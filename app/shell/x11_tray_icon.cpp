@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kIconSize = 22; // what trays lay out before they size their icons themselves
+constexpr int kIconSize = 22; // the size trays lay out for an icon
 
 QPlatformNativeInterface *xcbInterface()
 {
@@ -28,6 +28,8 @@ X11TrayIcon::X11TrayIcon(const QIcon &icon) : m_icon(icon)
     format.setAlphaBufferSize(8);
     setFormat(format);
     resize(kIconSize, kIconSize);
+    // Trays that size icons by their minimum (GTK's) would leave one pixel otherwise.
+    setMinimumSize(QSize(kIconSize, kIconSize));
     if (QPlatformNativeInterface *native = xcbInterface())
         connect(native, SIGNAL(systemTrayWindowChanged(QScreen *)), this, SLOT(trayChanged(QScreen *)));
 }

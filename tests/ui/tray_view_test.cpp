@@ -160,15 +160,18 @@ TEST_F(TrayViewTest, WithoutAPlatformMenuOurPopupOpensWhereTheIconWasPressedAndA
     ASSERT_TRUE(tray->popupMenu());
     EXPECT_EQ(tray->popupMenu()->labels(), (QStringList{"Show", "Hide", "Exit"}));
 
+    // Pressed at the screen's bottom right corner, where trays sit, it opens up and to the left,
+    // on the screen, the first time as every time.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint pressed = screen.center();
-    emit icon->contextMenuRequested(pressed, nullptr);
+    emit icon->contextMenuRequested(screen.bottomRight(), nullptr);
     emit icon->activated(QPlatformSystemTrayIcon::Context);
     tray->popUpContextMenu();
     TrayMenu *menu = tray->popupMenu();
     ASSERT_TRUE(menu->isOpen());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu->window()));
-    EXPECT_EQ(menu->window()->position(), pressed);
+    EXPECT_TRUE(screen.contains(menu->window()->geometry())) << menu->window()->geometry().y();
+    EXPECT_GT(menu->window()->geometry().top(), screen.center().y());
+    EXPECT_GT(menu->window()->geometry().left(), screen.center().x());
 
     // A tap on "Hide".
     QQuickItem *hide = findItem(menu->window()->contentItem(), QStringLiteral("trayMenuItem_Hide"));
@@ -178,11 +181,12 @@ TEST_F(TrayViewTest, WithoutAPlatformMenuOurPopupOpensWhereTheIconWasPressedAndA
     EXPECT_EQ(chosen, QStringList{QStringLiteral("hide")});
     EXPECT_FALSE(menu->isOpen());
 
-    // Pressed at the screen's bottom right corner, it opens up and to the left, on the screen.
-    emit icon->contextMenuRequested(screen.bottomRight(), nullptr);
+    // Pressed in the middle, its corner is where the icon was pressed.
+    const QPoint pressed = screen.center();
+    emit icon->contextMenuRequested(pressed, nullptr);
     tray->popUpContextMenu();
     ASSERT_TRUE(menu->isOpen());
-    EXPECT_TRUE(screen.contains(menu->window()->geometry())) << menu->window()->geometry().x();
+    EXPECT_EQ(menu->window()->position(), pressed);
     // A press outside it, and Escape, close it without a choice.
     QTest::mouseClick(menu->window(), Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_FALSE(menu->isOpen());

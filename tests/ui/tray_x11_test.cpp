@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,22 @@ public:
         xcb_flush(m_c);
     }
 
+    // The smallest size the window asks for (WM_NORMAL_HINTS), as a GTK tray sizes its icons by.
+    std::pair<int, int> minimumSize(xcb_window_t window)
+    {
+        constexpr uint32_t kMinSizeFlag = 1 << 4;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+        std::pair<int, int> size{0, 0};
+        if (reply && xcb_get_property_value_length(reply) >= 7 * 4) {
+            const auto *hints = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+            if (hints[0] & kMinSizeFlag)
+                size = {int(hints[5]), int(hints[6])};
+        }
+        std::free(reply);
+        return size;
+    }
+
 private:
     xcb_atom_t atom(const std::string &name)
     {
@@ -173,6 +190,7 @@ TEST_F(TrayX11, TheIconDocksIntoTheTrayAndItsPressesAndMenuReachTheOwner)
     ASSERT_EQ(tray->kind(), QtSystemTray::Kind::x11);
     X11TrayIcon *icon = tray->x11Icon();
     EXPECT_EQ(standIn.waitForDockRequest(5000), static_cast<xcb_window_t>(icon->winId()));
+    EXPECT_EQ(standIn.minimumSize(static_cast<xcb_window_t>(icon->winId())), std::make_pair(22, 22));
     standIn.embed(static_cast<xcb_window_t>(icon->winId()));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(icon));
 
