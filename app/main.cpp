@@ -10,6 +10,7 @@
 #include "screens/assistant/server/protection_choice.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/devices/exit_node_screen.h"
+#include "screens/files/file_chooser_screen.h"
 #include "screens/devices/group_selection_screen.h"
 #include "screens/devices/search_devices_screen.h"
 #include "screens/keys/certificate_list_screen.h"
@@ -87,6 +88,7 @@ struct Application {
                            Assets::path(QStringLiteral("assets/images/zelvo.ico"))})
     {
         desktop.setDialogWindow(host.qmlEngine(), host.window());
+        desktop.setFallbackChooser(&FileChooserScreen::choose);
         desktop.setNotificationPresenter(
             [this](const QString &title, const QString &body) { tray.showMessage(title, body); });
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The open and save dialogs without a widget toolkit: Qt Quick's file dialog over the
-// application's window, the platform's own dialog where it has one (Windows, a desktop theme
-// with native dialogs) and drawn in the window otherwise.
+// The platform's own open and save dialogs (Windows, a desktop theme with file dialogs) through
+// Qt Quick's file dialog, over the application's window; where the platform has none, Qt Quick
+// draws one in the window.
 
 #include <QObject>
 #include <QPointer>

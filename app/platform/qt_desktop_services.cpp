@@ -6,12 +6,22 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
 
 namespace zelvo {
 
 namespace {
 
 QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// Qt Quick's file dialog is native where the platform theme has file dialogs; elsewhere it would
+// draw one of its own, which the application's page replaces.
+bool themeHasFileDialogs()
+{
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    return theme && theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
+}
 
 } // namespace
 
@@ -53,12 +63,17 @@ QCoro::Task<std::optional<QString>> QtDesktopServices::chooseOpenFile(const QStr
 
 QCoro::Task<std::optional<QString>> QtDesktopServices::choose(FileChooser::Request request)
 {
-    if (!m_files) {
-        debugLog(QStringLiteral("No file dialog without a window to show it over"));
-        co_return std::nullopt;
+    const bool platformDialogs = m_platformHasDialogs ? m_platformHasDialogs() : themeHasFileDialogs();
+    if (platformDialogs && m_files) {
+        const std::optional<QString> chosen = co_await m_files->choose(std::move(request));
+        co_return chosen;
     }
-    const std::optional<QString> chosen = co_await m_files->choose(std::move(request));
-    co_return chosen;
+    if (m_fallback) {
+        const std::optional<QString> chosen = co_await m_fallback(std::move(request));
+        co_return chosen;
+    }
+    debugLog(QStringLiteral("No file dialog here"));
+    co_return std::nullopt;
 }
 
 void QtDesktopServices::openUrl(const QUrl &url, LaunchMode)

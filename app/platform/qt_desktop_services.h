@@ -16,8 +16,13 @@ public:
     QtDesktopServices();
     ~QtDesktopServices() override;
 
-    // The file dialogs show over this window; without one they give nullopt.
+    // The file dialogs: the platform's own, shown over this window, where it has them, else the
+    // application's `fallback`; without either they give nullopt.
+    using FallbackChooser = std::function<QCoro::Task<std::optional<QString>>(FileChooser::Request)>;
     void setDialogWindow(QQmlEngine &engine, QWindow &window);
+    void setFallbackChooser(FallbackChooser fallback) { m_fallback = std::move(fallback); }
+    // Whether the platform has file dialogs of its own (the platform theme says; tests set it).
+    void setPlatformHasDialogs(std::function<bool()> hasDialogs) { m_platformHasDialogs = std::move(hasDialogs); }
     FileChooser *fileChooser() const { return m_files.get(); }
 
     // Shows a desktop notification; the tray's owner supplies it.
@@ -42,6 +47,8 @@ private:
     QCoro::Task<std::optional<QString>> choose(FileChooser::Request request);
 
     std::unique_ptr<FileChooser> m_files;
+    FallbackChooser m_fallback;
+    std::function<bool()> m_platformHasDialogs;
     QString m_applicationId;
     NotificationPresenter m_presenter;
 };

@@ -63,7 +63,7 @@ TEST(QtDesktopServices, ClipboardAndShareUseTheSystemClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10.7.0.3"));
     runTask(desktop.shareText(QStringLiteral("zelvomesh://user/add/abc")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("zelvomesh://user/add/abc"));
-    // No window to show a dialog over, so no dialog.
+    // Neither the platform's dialogs over a window nor the application's own: no dialog.
     EXPECT_FALSE(runTask(desktop.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("key.json"), QStringLiteral("json"))));
     EXPECT_FALSE(runTask(desktop.chooseOpenFile(QStringLiteral("Open"))));
 
@@ -98,6 +98,13 @@ QQuickItem *findItem(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
+QCoro::Task<std::optional<QString>> answer(QList<zelvo::FileChooser::Request> *asked, zelvo::FileChooser::Request request)
+{
+    if (asked)
+        asked->append(request);
+    co_return request.mode == zelvo::FileChooser::Mode::save ? QStringLiteral("/chosen/save") : QStringLiteral("/chosen/open");
+}
+
 QObject *waitForDialog(const zelvo::QtDesktopServices &desktop)
 {
     for (int waited = 0; waited < 5000; waited += 10) {
@@ -111,7 +118,33 @@ QObject *waitForDialog(const zelvo::QtDesktopServices &desktop)
 
 } // namespace
 
-TEST(QtDesktopServices, TheFileDialogsShowOverTheWindowAndGiveWhatTheUserChose)
+TEST(QtDesktopServices, WhereThePlatformHasNoFileDialogsTheApplicationsOwnAnswer)
+{
+    QQmlEngine engine;
+    QQuickWindow window;
+    zelvo::QtDesktopServices desktop;
+    desktop.setDialogWindow(engine, window);
+    desktop.setPlatformHasDialogs([] { return false; });
+    QList<zelvo::FileChooser::Request> asked;
+    desktop.setFallbackChooser([&asked](zelvo::FileChooser::Request request) -> QCoro::Task<std::optional<QString>> {
+        return answer(&asked, std::move(request));
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(runTask(desktop.chooseSaveFile(QStringLiteral("Save the key"), QStringLiteral("key.json"), QStringLiteral("json"))),
+              QStringLiteral("/chosen/save"));
+    EXPECT_EQ(runTask(desktop.chooseOpenFile(QStringLiteral("Select a file"))), QStringLiteral("/chosen/open"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].mode, zelvo::FileChooser::Mode::save);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Save the key"));
+    EXPECT_EQ(asked[0].folder, documents);
+    EXPECT_EQ(asked[0].proposedName, QStringLiteral("key.json"));
+    EXPECT_EQ(asked[0].fileType, QStringLiteral("json"));
+    EXPECT_EQ(asked[1].mode, zelvo::FileChooser::Mode::open);
+    EXPECT_EQ(asked[1].folder, documents);
+    EXPECT_FALSE(desktop.fileChooser()->openDialog());
+}
+
+TEST(QtDesktopServices, ThePlatformsFileDialogsShowOverTheWindowAndGiveWhatTheUserChose)
 {
     QQmlEngine engine;
     QQuickWindow window;
@@ -120,6 +153,12 @@ TEST(QtDesktopServices, TheFileDialogsShowOverTheWindowAndGiveWhatTheUserChose)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     zelvo::QtDesktopServices desktop;
     desktop.setDialogWindow(engine, window);
+    // Here Qt Quick draws the dialog the platform would show: the same dialog object and answer.
+    desktop.setPlatformHasDialogs([] { return true; });
+    desktop.setFallbackChooser([](zelvo::FileChooser::Request) -> QCoro::Task<std::optional<QString>> {
+        ADD_FAILURE() << "the application's own chooser was asked";
+        return answer(nullptr, {});
+    });
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     // Save: the proposed name in the documents folder, only the file's own type offered.

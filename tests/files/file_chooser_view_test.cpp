@@ -1,0 +1,101 @@
+// The chooser's page on the real root offscreen: taps open folders, go up and choose a file; a
+// typed name saves.
+#include "files/files_fixture.h"
+#include "support/view_window.h"
+
+#include "shell/navigator.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
+
+using namespace zelvo;
+using namespace zelvo::test;
+
+namespace {
+
+class FilesView : public FilesTest, protected ViewWindow {
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        clock.setAutoAdvance(false);
+        prepareView();
+        MyApp::instance().mount();
+        ASSERT_EQ(showRoot(), QString());
+    }
+    void TearDown() override
+    {
+        root.reset();
+        MyApp::instance().restart();
+        size_utils::reset();
+        FilesTest::TearDown();
+    }
+    bool waitUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 10000) {
+            clock.runDue();
+            QTest::qWait(5);
+            if (!done())
+                clock.advanceBy(50);
+        }
+        return done();
+    }
+    bool tap(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        if (!waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
+            return false;
+        QTest::qWait(30);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(FilesView, TapsOpenAFolderGoUpAndChooseAFile)
+{
+    Choice chosen;
+    QCoro::Task<> opening = chooseInto(request(FileChooser::Mode::open), &chosen);
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserEntry_A")));
+    ASSERT_TRUE(waitUntil([] { return shown() && shown()->folderName() == QLatin1String("A"); }));
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserEntry_inner.txt")));
+    ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
+    EXPECT_EQ(*chosen, QDir(dir.path()).filePath("A/inner.txt"));
+
+    Choice again;
+    QCoro::Task<> reopening = chooseInto(request(FileChooser::Mode::open), &again);
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserEntry_A")));
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserUp")));
+    ASSERT_TRUE(waitUntil([this] { return shown() && shown()->folderPath() == QDir(dir.path()).absolutePath(); }));
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserEntry_z.txt")));
+    ASSERT_TRUE(waitUntil([&] { return again.has_value(); }));
+    EXPECT_EQ(*again, QDir(dir.path()).filePath("z.txt"));
+}
+
+TEST_F(FilesView, ATypedNameSavesAndAnEmptyOneCannot)
+{
+    Choice saved;
+    QCoro::Task<> saving = chooseInto(request(FileChooser::Mode::save, QString(), QStringLiteral("json")), &saved);
+    // No name yet: "Save" does nothing.
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserSave")));
+    clock.advanceBy(1000);
+    QTest::qWait(50);
+    EXPECT_FALSE(saved);
+
+    QQuickItem *field = findVisible(window.contentItem(), QStringLiteral("fileChooserName"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserName")));
+    for (const char key : std::string("office"))
+        QTest::keyClick(&window, key);
+    ASSERT_TRUE(waitUntil([] { return shown() && shown()->fileName() == QLatin1String("office"); }));
+    ASSERT_TRUE(tap(QStringLiteral("fileChooserSave")));
+    ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
+    EXPECT_EQ(*saved, QDir(dir.path()).filePath("office.json"));
+}
