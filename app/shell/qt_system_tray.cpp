@@ -48,12 +48,12 @@ bool QtSystemTray::initSystemTray(const QString &identifier, const QString &titl
                                   const QString &toolTip)
 {
     Q_UNUSED(title) // tray icons carry no title of their own
-    const QIcon icon(iconPath);
+    // Read only once there is a tray to show it: an icon file decodes all its sizes.
     m_platformIcon.reset(m_makePlatformIcon());
     if (m_platformIcon && m_platformIcon->isSystemTrayAvailable()) {
         m_platformIcon->setObjectName(identifier);
         m_platformIcon->init();
-        m_platformIcon->updateIcon(icon);
+        m_platformIcon->updateIcon(QIcon(iconPath));
         m_platformIcon->updateToolTip(toolTip);
         connect(m_platformIcon.get(), &QPlatformSystemTrayIcon::contextMenuRequested, this,
                 [this](QPoint globalPosition, const QPlatformScreen *) {
@@ -87,7 +87,7 @@ bool QtSystemTray::initSystemTray(const QString &identifier, const QString &titl
         qCWarning(lcTray) << "the desktop has no system tray";
         return false;
     }
-    m_x11Icon = std::make_unique<X11TrayIcon>(icon);
+    m_x11Icon = std::make_unique<X11TrayIcon>(QIcon(iconPath));
     m_x11Icon->setTitle(identifier);
     connect(m_x11Icon.get(), &X11TrayIcon::pressed, this, &QtSystemTray::pressed);
     connect(m_x11Icon.get(), &X11TrayIcon::doubleClicked, this, [this] { report(QStringLiteral("double-click")); });
