@@ -42,27 +42,10 @@ protected:
     }
 
     // Runs the loop until `done`, virtual time moving on by 50 ms a round, at most 20 s real.
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 20000) {
-            clock.runDue();
-            QTest::qWait(5);
-            if (!done())
-                clock.advanceBy(50);
-        }
-        return done();
-    }
+    bool waitUntil(const std::function<bool()> &done) { return runUntil(clock, done); }
     bool tap(const QString &name)
     {
-        QQuickItem *item = nullptr;
-        if (!waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
-            return false;
-        QTest::qWait(30);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        return tapWhenShown(name, [this](const std::function<bool()> &done) { return waitUntil(done); });
     }
     template <typename T>
     static T *top()

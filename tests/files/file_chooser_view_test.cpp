@@ -5,7 +5,6 @@
 
 #include "shell/navigator.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -33,27 +32,10 @@ protected:
         size_utils::reset();
         FilesTest::TearDown();
     }
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 10000) {
-            clock.runDue();
-            QTest::qWait(5);
-            if (!done())
-                clock.advanceBy(50);
-        }
-        return done();
-    }
+    bool waitUntil(const std::function<bool()> &done) { return runUntil(clock, done); }
     bool tap(const QString &name)
     {
-        QQuickItem *item = nullptr;
-        if (!waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
-            return false;
-        QTest::qWait(30);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        return tapWhenShown(name, [this](const std::function<bool()> &done) { return waitUntil(done); });
     }
 };
 

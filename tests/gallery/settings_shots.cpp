@@ -14,6 +14,7 @@
 #include "screens/settings/settings_dialogs.h"
 #include "screens/settings/settings_screen.h"
 #include "shell/navigator.h"
+#include "support/quick_items.h"
 #include "shell/route.h"
 #include "shell/snack_bar_messenger.h"
 #include "support/run_task.h"
@@ -96,16 +97,6 @@ SettingsScreen *settings(gallery::Stage &stage, bool page, ZelvomeshRole role = 
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::vpnTypeWasChanged));
     stage.advance(300);
     return screen;
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 void showLog(SettingsScreen *screen)

@@ -48,18 +48,7 @@ protected:
     }
 
     // Runs the loop until `done`, virtual time moving on by 50 ms a round, at most 20 s real.
-    bool waitUntil(const std::function<bool()> &done)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!done() && real.elapsed() < 20000) {
-            clock.runDue();
-            QTest::qWait(5);
-            if (!done())
-                clock.advanceBy(50);
-        }
-        return done();
-    }
+    bool waitUntil(const std::function<bool()> &done) { return runUntil(clock, done); }
     QQuickItem *visibleItem(const QString &name)
     {
         QQuickItem *item = nullptr;

@@ -44,13 +44,7 @@ protected:
     // Waits for the control to be shown, then clicks its centre.
     bool tap(const QString &name)
     {
-        QQuickItem *item = nullptr;
-        if (!waitUntil([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
-            return false;
-        QTest::qWait(30);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        return true;
+        return tapWhenShown(name, [this](const std::function<bool()> &done) { return waitUntil(done); });
     }
     void grab(const QString &name)
     {

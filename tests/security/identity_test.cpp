@@ -8,10 +8,10 @@
 #include "core/crypto/crypto_utils.h"
 #include "core/crypto/encoding.h"
 #include "security/store_fixture.h"
+#include "support/loaded_library.h"
 #include "support/run_task.h"
 
 #include <QRegularExpression>
-#include <dlfcn.h>
 #include <QSysInfo>
 
 using namespace zelvo;
@@ -236,14 +236,6 @@ TEST_F(IdentityTest, AnonymousAccount)
 
 namespace {
 
-bool libcryptoLoaded()
-{
-    void *handle = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
-
 using AccountAtStart = zelvo::test::StoreTest;
 
 } // namespace
@@ -252,15 +244,15 @@ using AccountAtStart = zelvo::test::StoreTest;
 // first read, and only then is libcrypto loaded.
 TEST_F(AccountAtStart, TheSavedAccountsIdIsMadeWhenFirstRead)
 {
-    if (libcryptoLoaded())
+    if (libraryLoaded("libcrypto.so.3"))
         GTEST_SKIP() << "libcrypto was loaded before the test";
     ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "E"));
     ASSERT_TRUE(Utils::saveToSecureStore("userPassword", "P"));
     AuthService::checkAuthentication();
     EXPECT_TRUE(AppState::userID.isSet());
-    EXPECT_FALSE(libcryptoLoaded());
+    EXPECT_FALSE(libraryLoaded("libcrypto.so.3"));
     EXPECT_EQ(AppState::userID, QStringLiteral("cee156b21ee81a68246ac1be865c97cb44cc5871aa0e6ed698a09d5a09a0bffb"));
-    EXPECT_TRUE(libcryptoLoaded());
+    EXPECT_TRUE(libraryLoaded("libcrypto.so.3"));
 }
 
 TEST_F(IdentityTest, AccountThatCannotBeStoredLeavesTheUserIdUnset)

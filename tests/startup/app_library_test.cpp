@@ -5,27 +5,20 @@
 
 #include <QFileInfo>
 #include <dlfcn.h>
+#include "support/loaded_library.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-bool loaded(const char *soname)
-{
-    void *handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
-
 TEST(AppLibrary, LoadsWithoutQtMultimediaLibcryptoOrWidgets)
 {
     for (const char *library : {"libQt6Multimedia.so.6", "libcrypto.so.3", "libQt6Widgets.so.6"})
-        ASSERT_FALSE(loaded(library)) << library;
+        ASSERT_FALSE(libraryLoaded(library)) << library;
     void *app = dlopen(APP_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     ASSERT_TRUE(app) << dlerror();
     EXPECT_TRUE(dlsym(app, "zelvomesh_app_main"));
     for (const char *library : {"libQt6Multimedia.so.6", "libcrypto.so.3", "libQt6Widgets.so.6"})
-        EXPECT_FALSE(loaded(library)) << library;
+        EXPECT_FALSE(libraryLoaded(library)) << library;
 }
 
 TEST(AppLibrary, TheMediaLibraryLiesBesideItWithItsEntry)

@@ -1,7 +1,7 @@
 #pragma once
 // An offscreen window of 400 x 720 for view tests, with the assets and fonts of the source tree
 // and the sizes following the window; it shows the application's root view (or an item the test
-// made) and finds items by objectName. A fixture takes it as a second base, so its tests keep
+// made), finds items by objectName and taps them. A fixture takes it as a second base, so its tests keep
 // naming `engine`, `window` and `root`. The including test defines ZELVO_SOURCE_DIR.
 
 #include "shell/assets.h"
@@ -9,26 +9,18 @@
 #include "shell/qml_setup.h"
 #include "theme/fonts.h"
 #include "theme/size_utils.h"
+#include "support/quick_items.h"
+#include "support/virtual_scheduler.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTest>
+#include <functional>
 #include <memory>
-
-// The first visible item named `name` at or under `item`, in child order.
-inline QQuickItem *findVisible(QQuickItem *item, const QString &name)
-{
-    if (!item || !item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
 
 namespace zelvo::test {
 
@@ -59,6 +51,32 @@ protected:
         root->setParentItem(window.contentItem());
         window.show();
         return {};
+    }
+    // Runs the event loop until `done`, the virtual clock moving on by `stepMs` a round while it
+    // waits; at most 20 s of real time.
+    static bool runUntil(VirtualScheduler &clock, const std::function<bool()> &done, qint64 stepMs = 50)
+    {
+        QElapsedTimer real;
+        real.start();
+        while (!done() && real.elapsed() < 20000) {
+            clock.runDue();
+            QTest::qWait(5);
+            if (!done())
+                clock.advanceBy(stepMs);
+        }
+        return done();
+    }
+    // Clicks the centre of the first visible item named `name`, once `wait` (the fixture's own
+    // loop) has seen it shown; false when it never was.
+    bool tapWhenShown(const QString &name, const std::function<bool(const std::function<bool()> &)> &wait)
+    {
+        QQuickItem *item = nullptr;
+        if (!wait([&] { return (item = findVisible(window.contentItem(), name)) != nullptr; }))
+            return false;
+        QTest::qWait(30);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
     }
     void closeView()
     {

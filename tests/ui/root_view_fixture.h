@@ -12,6 +12,7 @@
 #include "shell/assets.h"
 #include "shell/my_app.h"
 #include "shell/navigator.h"
+#include "support/quick_items.h"
 #include "shell/qml_setup.h"
 #include "shell/quick_window_control.h"
 #include "shell/snack_bar_messenger.h"
@@ -43,18 +44,6 @@ inline QString screenshotPath(const QString &name)
 }
 
 inline QCoro::Task<> nothing() { co_return; }
-
-inline QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 inline bool near(QRgb a, QRgb b, int tolerance = 12)
 {

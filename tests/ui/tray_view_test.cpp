@@ -4,6 +4,7 @@
 #include "shell/qml_setup.h"
 #include "shell/qt_system_tray.h"
 #include "shell/tray_menu.h"
+#include "support/quick_items.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -74,16 +75,6 @@ public:
     FakeMenu *menu = nullptr;
     QStringList messages;
 };
-
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item || item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
 
 const QList<TrayMenuItem> kItems{{QStringLiteral("show"), QStringLiteral("Show")},
                                  {QStringLiteral("hide"), QStringLiteral("Hide")},

@@ -5,6 +5,7 @@
 #include "shell/qt_system_tray.h"
 #include "shell/tray_menu.h"
 #include "shell/x11_tray_icon.h"
+#include "support/quick_items.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -133,16 +134,6 @@ private:
     xcb_atom_t m_opcode = XCB_ATOM_NONE;
     xcb_atom_t m_xembed = XCB_ATOM_NONE;
 };
-
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item || item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
 
 class TrayX11 : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 #include "core/events/idle_manager.h"
 #include "platform/qt_desktop_services.h"
 #include "platform/user_activity_detector.h"
+#include "support/quick_items.h"
 #include "support/run_task.h"
 #include "support/test_environment.h"
 #include "support/virtual_scheduler.h"
@@ -86,16 +87,6 @@ QCoro::Task<> chooseInto(zelvo::QtDesktopServices *desktop, bool save, Choice *c
                                                    QStringLiteral("json"));
     else
         *choice = co_await desktop->chooseOpenFile(QStringLiteral("Select a file"));
-}
-
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (!item || item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
 }
 
 QCoro::Task<std::optional<QString>> answer(QList<zelvo::FileChooser::Request> *asked, zelvo::FileChooser::Request request)
