@@ -8,6 +8,7 @@
 #include "core/crypto/crypto_utils.h"
 #include "core/events/app_notification_center.h"
 #include "core/state/display_names.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "widgets/alert_dialog.h"
 
 namespace {
@@ -174,9 +175,12 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
     backend.clearLog();
     openPage(TabsEnum::vpn); // the loop itself refreshes nothing: every listing below is the action's
     ASSERT_TRUE(page && listHasDevice(phone));
-    // The page's start refresh has been answered before the first action: the list shows the
-    // devices already known, and on a loaded machine its listing could otherwise land after it.
-    ASSERT_TRUE(waitUntil([&] { return lastIndexOf(backend.requests(), "listNetworkGroups") >= 0 && idle(); }));
+    // The page's start refresh and the VPN tab's first load (regions, then its own listing for a
+    // server) have been answered before the first action: on a loaded machine their listings
+    // could otherwise land after it.
+    auto *vpnTab = qobject_cast<ZelvoVPNScreen *>(container->vpnTab()->screen());
+    ASSERT_TRUE(vpnTab);
+    ASSERT_TRUE(waitUntil([&] { return lastIndexOf(backend.requests(), "listNetworkGroups") >= 0 && idle() && vpnTab->firstLoadDone(); }));
     const QString me = setup->deviceID;
 
     bool bandShown = false;
