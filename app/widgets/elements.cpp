@@ -11,8 +11,6 @@
 
 namespace {
 
-QString text(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 ScreenContext contextOrLastBuilt(const ScreenContext &context)
 {
     if (isMounted(context))
@@ -31,9 +29,9 @@ void showHelp(const ScreenContext &context, const QString &header, std::vector<H
 // The four key features of a help text, each a bullet.
 void addBullets(std::vector<HelpDialog::Paragraph> &paragraphs, std::initializer_list<const char *> keys)
 {
-    paragraphs.push_back({text("key_features"), {}});
+    paragraphs.push_back({Utils::getString("key_features"), {}});
     for (const char *key : keys)
-        paragraphs.push_back({QStringLiteral("• "), text(key)});
+        paragraphs.push_back({QStringLiteral("• "), Utils::getString(key)});
 }
 
 } // namespace
@@ -65,7 +63,7 @@ void Elements::showError(const ScreenContext &context, const QString &title, con
         return;
     AlertDialog::show(new AlertDialog(
         title, message,
-        {{text("ok"), QStringLiteral("errorOk"), [callback = std::move(callback)](AlertDialog &dialog) {
+        {{Utils::getString("ok"), QStringLiteral("errorOk"), [callback = std::move(callback)](AlertDialog &dialog) {
               dialog.close();
               if (callback)
                   callback();
@@ -78,8 +76,9 @@ void Elements::confirmDialog(const ScreenContext &context, std::function<void()>
         return;
     AlertDialog::show(new AlertDialog(
         title, {},
-        {{text("cancel"), QStringLiteral("confirmCancel"), [](AlertDialog &dialog) { dialog.close(); }},
-         {text("yes_remove_it"), QStringLiteral("confirmYes"), [onConfirm = std::move(onConfirm)](AlertDialog &dialog) {
+        {{Utils::getString("cancel"), QStringLiteral("confirmCancel"), [](AlertDialog &dialog) { dialog.close(); }},
+         {Utils::getString("yes_remove_it"), QStringLiteral("confirmYes"),
+          [onConfirm = std::move(onConfirm)](AlertDialog &dialog) {
               if (onConfirm)
                   onConfirm();
               dialog.close();
@@ -98,37 +97,40 @@ void Elements::showEnterUserOrDeviceDetailsBottomSheet(bool isUser, NicknameShee
 
 void Elements::showTrenvikKeyDescriptionDialog(const ScreenContext &context)
 {
-    std::vector<HelpDialog::Paragraph> paragraphs{{text("the_trenvik_key"), text("trenvik_key_description")}};
+    std::vector<HelpDialog::Paragraph> paragraphs{
+        {Utils::getString("the_trenvik_key"), Utils::getString("trenvik_key_description")}};
     addBullets(paragraphs, {"trenvik_key_automated_integration", "trenvik_key_predefined_hub_assignment",
                             "trenvik_key_revocation_and_expiry", "trenvik_key_strong_security"});
-    showHelp(context, text("trenvik_key"), std::move(paragraphs));
+    showHelp(context, Utils::getString("trenvik_key"), std::move(paragraphs));
 }
 
 void Elements::showQuillonHubDescriptionDialog(const ScreenContext &context)
 {
-    std::vector<HelpDialog::Paragraph> paragraphs{{text("the_quillon_hub"), text("quillon_hub_description")}};
+    std::vector<HelpDialog::Paragraph> paragraphs{
+        {Utils::getString("the_quillon_hub"), Utils::getString("quillon_hub_description")}};
     addBullets(paragraphs, {"quillon_hubs_device_grouping", "quillon_hubs_flexibility", "quillon_hubs_blind_node_option",
                             "quillon_hubs_enhanced_security"});
-    showHelp(context, text("quillon_hub_s"), std::move(paragraphs));
+    showHelp(context, Utils::getString("quillon_hub_s"), std::move(paragraphs));
 }
 
 void Elements::showRolesDescriptionDialog(const ScreenContext &context)
 {
-    showHelp(context, text("different_user_roles"),
-             {{text("the_owner"), text("owner_role_description")},
-              {text("the_network_admin"), text("network_admin_role_description")},
-              {text("a_hub_admin"), text("hub_admin_role_description")},
-              {text("a_device"), text("device_role_description")},
-              {{}, text("user_roles_note")}});
+    showHelp(context, Utils::getString("different_user_roles"),
+             {{Utils::getString("the_owner"), Utils::getString("owner_role_description")},
+              {Utils::getString("the_network_admin"), Utils::getString("network_admin_role_description")},
+              {Utils::getString("a_hub_admin"), Utils::getString("hub_admin_role_description")},
+              {Utils::getString("a_device"), Utils::getString("device_role_description")},
+              {{}, Utils::getString("user_roles_note")}});
 }
 
 void Elements::showZelvoVPNDialog(const ScreenContext &context)
 {
-    showHelp(context, text("zelvo_vpn"),
-             {{{}, text("zelvo_vpn_description_part1") + text("zelvo_vpn_description_part2")}});
+    showHelp(context, Utils::getString("zelvo_vpn"),
+             {{{}, Utils::getString("zelvo_vpn_description_part1") + Utils::getString("zelvo_vpn_description_part2")}});
 }
 
 void Elements::showZelvoProfileTransferHelpDialog(const ScreenContext &context)
 {
-    showHelp(context, text("zelvo_profile_transfer"), {{{}, text("zelvo_profile_transfer_description")}});
+    showHelp(context, Utils::getString("zelvo_profile_transfer"),
+             {{{}, Utils::getString("zelvo_profile_transfer_description")}});
 }

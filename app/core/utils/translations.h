@@ -13,6 +13,7 @@ namespace Utils {
 void initTranslations();
 // The key's text in the system language, else its English text, else the key itself.
 QString getString(const QString &key);
+inline QString getString(const char *key) { return getString(QString::fromLatin1(key)); }
 
 // Whether translations are there: false until loaded and for good when loading failed. The
 // asset is read in place.

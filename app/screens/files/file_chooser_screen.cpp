@@ -14,8 +14,6 @@
 
 namespace {
 
-QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 QString detailOf(const FolderEntries::Entry &entry)
 {
     if (entry.isFolder)
@@ -175,10 +173,9 @@ void FileChooserScreen::save()
     }
     const QPointer<FileChooserScreen> self(this);
     auto *dialog = new ConfirmDialog(
-        [self, path] { return replaceConfirmed(self, path); },
-        localized("replace_file_title"),
-        localized("replace_file_message").replace(QStringLiteral("{name}"), QFileInfo(path).fileName()),
-        localized("replace"), localized("cancel"));
+        [self, path] { return replaceConfirmed(self, path); }, Utils::getString("replace_file_title"),
+        Utils::getString("replace_file_message").replace(QStringLiteral("{name}"), QFileInfo(path).fileName()),
+        Utils::getString("replace"), Utils::getString("cancel"));
     ConfirmDialog::show(this, dialog);
 }
 

@@ -28,8 +28,6 @@ Q_LOGGING_CATEGORY(lcCertificates, "zelvo.screens.keys")
 
 namespace {
 
-QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 QString replaceFirst(QString text, const QString &placeholder, const QString &value)
 {
     const qsizetype at = text.indexOf(placeholder);
@@ -44,7 +42,7 @@ QCoro::Task<> nothing() { co_return; }
 QCoro::Task<> saveKeyFile(std::shared_ptr<Utils::PrivateHandOffFile> file)
 {
     try {
-        co_await Utils::shareOrSaveOnWindows(file->path(), localized("save_trenvik_key"));
+        co_await Utils::shareOrSaveOnWindows(file->path(), Utils::getString("save_trenvik_key"));
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Failed to generate JSON file: ") + QString::fromUtf8(e.what()));
     }
@@ -115,19 +113,21 @@ QString CertificateListScreen::formatTimeDifference(qint64 expireAtMs)
     const qint64 difference = (expireAtMs - zelvo::nowMsSinceEpoch()) * 1000;
     const qint64 minutes = difference / 60'000'000;
     if (minutes < 60)
-        return QString::number(minutes) + QLatin1Char(' ') + localized("minutes_remaining");
+        return QString::number(minutes) + QLatin1Char(' ') + Utils::getString("minutes_remaining");
     const qint64 hours = difference / 3'600'000'000;
     if (hours < 24)
-        return QString::number(hours) + QLatin1Char(' ') + localized("hours_remaining");
+        return QString::number(hours) + QLatin1Char(' ') + Utils::getString("hours_remaining");
     const qint64 days = difference / 86'400'000'000;
     if (days < 30)
-        return QString::number(days) + QLatin1Char(' ') + localized("days_remaining");
+        return QString::number(days) + QLatin1Char(' ') + Utils::getString("days_remaining");
     if (days < 365) {
         const qint64 months = qint64(std::floor(double(days) / 30.0));
-        return QString::number(months) + QLatin1Char(' ') + localized(months == 1 ? "month_remaining" : "months_remaining");
+        return QString::number(months) + QLatin1Char(' ')
+               + Utils::getString(months == 1 ? "month_remaining" : "months_remaining");
     }
     const qint64 years = qint64(std::floor(double(days) / 365.0));
-    return QString::number(years) + QLatin1Char(' ') + localized(years == 1 ? "year_remaining" : "years_remaining");
+    return QString::number(years) + QLatin1Char(' ')
+           + Utils::getString(years == 1 ? "year_remaining" : "years_remaining");
 }
 
 QString CertificateListScreen::certificateDetails(const ZelvoCertificate &key)
@@ -142,7 +142,7 @@ QString CertificateListScreen::certificateDetails(const ZelvoCertificate &key)
                 break;
             }
     }
-    QString text = localized("certificate_details");
+    QString text = Utils::getString("certificate_details");
     text = replaceFirst(text, QStringLiteral("{expireAt}"), formatTimeDifference(key.expireAt.toLongLong()));
     text = replaceFirst(text, QStringLiteral("{numberDevices}"), QString::number(key.numberOfDevices));
     text = replaceFirst(text, QStringLiteral("{availableDevices}"), QString::number(key.numberOfDevices - key.devicesInUse));
@@ -282,7 +282,7 @@ QCoro::Task<> CertificateListScreen::callExport(ZelvoCertificatePtr key)
         }
         // An exhausted key is still exported, after the warning; the file goes with the dialog
         // when it closes otherwise.
-        Elements::showError(this, localized("whoops"), localized("maximum_devices_export_cli"),
+        Elements::showError(this, Utils::getString("whoops"), Utils::getString("maximum_devices_export_cli"),
                             [file]() mutable { startSaving(std::move(file)); });
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Failed to generate JSON file: ") + QString::fromUtf8(e.what()));
@@ -301,11 +301,12 @@ QCoro::Task<> CertificateListScreen::callExportCli(ZelvoCertificatePtr key)
     }
     const QString command = Utils::enrolmentCommandLine(*text);
     if (key->devicesInUse >= key->numberOfDevices && mounted()) {
-        Elements::showError(this, localized("whoops"), localized("maximum_devices_export_cli"), [command] { startSharing(command); });
+        Elements::showError(this, Utils::getString("whoops"), Utils::getString("maximum_devices_export_cli"),
+                            [command] { startSharing(command); });
         co_return;
     }
     Utils::copyToClipboard(command);
-    Elements::showSnackBar(this, localized("cli_command_copied_to_clipboard"));
+    Elements::showSnackBar(this, Utils::getString("cli_command_copied_to_clipboard"));
     co_await Utils::shareText(command);
 }
 
@@ -326,9 +327,10 @@ void CertificateListScreen::confirmCertificateRemove(ZelvoCertificatePtr key)
             });
             return nothing();
         },
-        localized("remove_trenvik_key"),
-        replaceFirst(localized("remove_trenvik_key_confirmation"), QStringLiteral("{certName}"), key->friendlyName),
-        localized("yes_remove_it"), localized("cancel"));
+        Utils::getString("remove_trenvik_key"),
+        replaceFirst(Utils::getString("remove_trenvik_key_confirmation"), QStringLiteral("{certName}"),
+                     key->friendlyName),
+        Utils::getString("yes_remove_it"), Utils::getString("cancel"));
     *holder = dialog;
     ConfirmDialog::show(this, dialog);
 }
@@ -336,7 +338,8 @@ void CertificateListScreen::confirmCertificateRemove(ZelvoCertificatePtr key)
 QCoro::Task<> CertificateListScreen::removeCertificate(ZelvoCertificatePtr key)
 {
     QPointer<CertificateListScreen> self(this);
-    LoadingIndicatorDialog::_singleton().show(this, localized("removing_trenvik_key") + QLatin1Char(' ') + key->friendlyName);
+    LoadingIndicatorDialog::_singleton().show(this, Utils::getString("removing_trenvik_key") + QLatin1Char(' ')
+                                                        + key->friendlyName);
     if (deviceIdFor(key)) {
         co_await ApiCaller::shared().removeZelvoCertificate(key);
         if (self)

@@ -11,12 +11,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
-} // namespace
-
 GenerateCertificateSheet::GenerateCertificateSheet(CertificateListScreen *list) : m_list(list)
 {
     if (list)
@@ -50,14 +44,14 @@ void GenerateCertificateSheet::setNumberOfDevices(const QString &text)
 
 QString GenerateCertificateSheet::expiryText() const
 {
-    return m_expiry ? CertificateListScreen::formatTimeDifference(*m_expiry) : localized("tap_to_select");
+    return m_expiry ? CertificateListScreen::formatTimeDifference(*m_expiry) : Utils::getString("tap_to_select");
 }
 
 bool GenerateCertificateSheet::hasHubs() const { return m_list && !m_list->chosenHubNames().isEmpty(); }
 
 QString GenerateCertificateSheet::hubsText() const
 {
-    return hasHubs() ? m_list->chosenHubNames().join(QStringLiteral(", ")) : localized("tap_to_select");
+    return hasHubs() ? m_list->chosenHubNames().join(QStringLiteral(", ")) : Utils::getString("tap_to_select");
 }
 
 void GenerateCertificateSheet::setGenerating(bool on)
@@ -107,7 +101,10 @@ void GenerateCertificateSheet::openHubSelection()
 
 void GenerateCertificateSheet::showKeyHelp() { Elements::showTrenvikKeyDescriptionDialog(this); }
 
-void GenerateCertificateSheet::showWhoops(const QString &key) { Elements::showError(this, localized("whoops"), Utils::getString(key)); }
+void GenerateCertificateSheet::showWhoops(const QString &key)
+{
+    Elements::showError(this, Utils::getString("whoops"), Utils::getString(key));
+}
 
 QCoro::QmlTask GenerateCertificateSheet::generate() { return generateKey(); }
 
@@ -150,7 +147,7 @@ QCoro::Task<> GenerateCertificateSheet::generateKey()
     if (!mounted())
         co_return;
     if (generated) {
-        Elements::showSnackBar(this, localized("trenvik_key_generated_successfully"));
+        Elements::showSnackBar(this, Utils::getString("trenvik_key_generated_successfully"));
         closeRoute();
         if (list) {
             list->clearChosenHubs();
@@ -159,5 +156,6 @@ QCoro::Task<> GenerateCertificateSheet::generateKey()
         co_return;
     }
     closeRoute();
-    Elements::showError(ScreenContext(list.data()), localized("whoops"), localized("failed_to_generate_trenvik_key"));
+    Elements::showError(ScreenContext(list.data()), Utils::getString("whoops"),
+                        Utils::getString("failed_to_generate_trenvik_key"));
 }

@@ -18,8 +18,6 @@ namespace {
 
 const QString kModule = QStringLiteral("Zelvomesh.Screens.Keys");
 
-QString localized(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 QCoro::Task<> nothing() { co_return; }
 
 Route *showSheet(const QString &view, ProfileTransferSheet *sheet)
@@ -77,7 +75,7 @@ void ZelvoProfileTransferScreen::setImportPassword(const QString &text)
 
 QString ZelvoProfileTransferScreen::fileRowText() const
 {
-    return m_chosenFileName ? *m_chosenFileName : localized("select_file");
+    return m_chosenFileName ? *m_chosenFileName : Utils::getString("select_file");
 }
 
 void ZelvoProfileTransferScreen::setExporting(bool on)
@@ -99,7 +97,7 @@ void ZelvoProfileTransferScreen::setImporting(bool on)
 void ZelvoProfileTransferScreen::showMessage(const char *titleKey, const QString &text)
 {
     if (mounted())
-        Elements::showError(this, localized(titleKey), text);
+        Elements::showError(this, Utils::getString(titleKey), text);
 }
 
 void ZelvoProfileTransferScreen::showExportDialog()
@@ -128,11 +126,11 @@ QCoro::Task<> ZelvoProfileTransferScreen::exportFromSheet(QPointer<ProfileTransf
     if (m_exporting || !canExport())
         co_return;
     if (m_exportPassword != m_exportPasswordConfirm) {
-        showMessage("error", localized("passwords_do_not_match"));
+        showMessage("error", Utils::getString("passwords_do_not_match"));
         co_return;
     }
     if (m_exportPassword.size() < minimumPasswordLength) {
-        showMessage("error", localized("password_must_be_at_least_6_characters"));
+        showMessage("error", Utils::getString("password_must_be_at_least_6_characters"));
         co_return;
     }
     co_await exportProfile(sheet, m_exportPassword);
@@ -151,7 +149,7 @@ QCoro::Task<> ZelvoProfileTransferScreen::exportProfile(QPointer<ProfileTransfer
     if (!self)
         co_return;
     if (!profile) {
-        showMessage("whoops", localized("failed_to_generate_encrypted_profile_please_try_again"));
+        showMessage("whoops", Utils::getString("failed_to_generate_encrypted_profile_please_try_again"));
     } else {
         try {
             // Owner-only in the application's private folder, and gone once the dialog is over,
@@ -159,21 +157,23 @@ QCoro::Task<> ZelvoProfileTransferScreen::exportProfile(QPointer<ProfileTransfer
             Utils::PrivateHandOffFile file(QStringLiteral("zelvo_profile.json"), profile->toUtf8());
             if (!file.ok())
                 throw std::runtime_error("the profile file could not be written");
-            const bool saved = co_await Utils::shareOrSaveOnWindows(file.path(), localized("save_zelvo_profile"), true);
+            const bool saved =
+                co_await Utils::shareOrSaveOnWindows(file.path(), Utils::getString("save_zelvo_profile"), true);
             file.remove();
             if (!self)
                 co_return;
             if (saved) {
                 closeSheet(sheet);
-                Elements::showSnackBar(this, localized("profile_exported_successfully"));
+                Elements::showSnackBar(this, Utils::getString("profile_exported_successfully"));
             } else {
-                showMessage("whoops", localized("profile_export_was_not_shared_or_was_cancelled"));
+                showMessage("whoops", Utils::getString("profile_export_was_not_shared_or_was_cancelled"));
             }
         } catch (const std::exception &e) {
             if (!self)
                 co_return;
-            showMessage("whoops", localized("failed_to_export_profile") + QLatin1Char(' ') + QString::fromUtf8(e.what())
-                                      + QLatin1Char(' ') + localized("please_try_again"));
+            showMessage("whoops", Utils::getString("failed_to_export_profile") + QLatin1Char(' ')
+                                      + QString::fromUtf8(e.what()) + QLatin1Char(' ')
+                                      + Utils::getString("please_try_again"));
         }
     }
     setExporting(false);
@@ -186,12 +186,13 @@ QCoro::QmlTask ZelvoProfileTransferScreen::pickFile() { return chooseFile(); }
 QCoro::Task<> ZelvoProfileTransferScreen::chooseFile()
 {
     QPointer<ZelvoProfileTransferScreen> self(this);
-    const std::optional<QString> path = co_await zelvo::desktopServices().chooseOpenFile(localized("select_file"));
+    const std::optional<QString> path =
+        co_await zelvo::desktopServices().chooseOpenFile(Utils::getString("select_file"));
     if (!self || !path || path->isEmpty())
         co_return;
     const QString name = QFileInfo(*path).fileName();
     if (!name.endsWith(QStringLiteral(".json"), Qt::CaseSensitive)) {
-        showMessage("error", localized("please_select_a_valid_zelvo_profile_file_with_json_extension"));
+        showMessage("error", Utils::getString("please_select_a_valid_zelvo_profile_file_with_json_extension"));
         co_return;
     }
     m_chosenFileName = name;
@@ -221,9 +222,10 @@ void ZelvoProfileTransferScreen::pressImport(ProfileTransferSheet *sheet)
                 (*holder)->close(true);
             return nothing();
         },
-        localized("confirmation_required"),
-        localized("are_you_sure_you_want_to_import_this_zelvo_profile_this_operation_will_replace_the_device_zelvo_profile_it_can_not_be_undone"),
-        localized("confirm"), localized("cancel"));
+        Utils::getString("confirmation_required"),
+        Utils::getString("are_you_sure_you_want_to_import_this_zelvo_profile_this_operation_will_replace_the_device_"
+                         "zelvo_profile_it_can_not_be_undone"),
+        Utils::getString("confirm"), Utils::getString("cancel"));
     *holder = dialog;
     ConfirmDialog::show(this, dialog, [self, sheetRef](const QVariant &result) {
         if (self && result.toBool()) {
@@ -237,7 +239,7 @@ QCoro::Task<> ZelvoProfileTransferScreen::importConfirmed(QPointer<ProfileTransf
     if (m_importing)
         co_return;
     if (m_importPassword.size() < minimumPasswordLength) {
-        showMessage("error", localized("please_enter_a_password_minimum_6_characters"));
+        showMessage("error", Utils::getString("please_enter_a_password_minimum_6_characters"));
         co_return;
     }
     QPointer<ZelvoProfileTransferScreen> self(this);
@@ -250,12 +252,12 @@ QCoro::Task<> ZelvoProfileTransferScreen::importConfirmed(QPointer<ProfileTransf
     if (!mounted())
         co_return;
     if (imported) {
-        Elements::showSnackBar(this, localized("profile_imported_successfully"));
+        Elements::showSnackBar(this, Utils::getString("profile_imported_successfully"));
         if (route())
             Navigator::instance().replace(route(), OnboardingScreen::makeRoute(false));
         co_return;
     }
-    showMessage("whoops", localized("error_importing_profile_please_try_again_and_verify_the_password"));
+    showMessage("whoops", Utils::getString("error_importing_profile_please_try_again_and_verify_the_password"));
 }
 
 QCoro::Task<bool> ZelvoProfileTransferScreen::importProfile(QString password)

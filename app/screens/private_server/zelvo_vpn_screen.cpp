@@ -25,8 +25,6 @@ Q_LOGGING_CATEGORY(lcVpnScreen, "zelvo.vpnscreen")
 
 namespace {
 
-QString text(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 // Tells an awaiting caller that the picker's route has left, with its result.
 class PickerClosed : public QObject {
     Q_OBJECT
@@ -56,7 +54,7 @@ ConfirmDialog *confirmThen(std::function<QCoro::Task<>()> then, const QString &t
                 (*holder)->close(true);
             return then();
         },
-        title, message, confirmLabel, text("cancel"));
+        title, message, confirmLabel, Utils::getString("cancel"));
     *holder = dialog;
     return dialog;
 }
@@ -106,8 +104,8 @@ QCoro::Task<CountryRegionModelPtr> ZelvoVPNScreen::pickRegion(std::optional<QStr
 QString ZelvoVPNScreen::appBarTitle() const
 {
     if (!m_selectionMode)
-        return text("zelvo_vpn");
-    return m_selectionTitle ? *m_selectionTitle : text("select_region_fallback");
+        return Utils::getString("zelvo_vpn");
+    return m_selectionTitle ? *m_selectionTitle : Utils::getString("select_region_fallback");
 }
 
 ZelvoVPNScreen::View ZelvoVPNScreen::view() const
@@ -131,7 +129,7 @@ QUrl ZelvoVPNScreen::serverFlag() const { return countryFlagUrl(m_serverRegion ?
 QString ZelvoVPNScreen::serverExitIp() const
 {
     const QString ip = m_server && m_server->exitNode ? m_server->exitNode->publicIp.value_or(QString()) : QString();
-    return text("exit_ip") + QLatin1Char(' ') + ip;
+    return Utils::getString("exit_ip") + QLatin1Char(' ') + ip;
 }
 
 bool ZelvoVPNScreen::usingExitNode() const { return Utils::isDeviceUsingExitNode(); }
@@ -285,7 +283,8 @@ QCoro::Task<> ZelvoVPNScreen::fetchGroups()
         }
     } catch (const std::exception &error) {
         if (self && mounted())
-            Elements::showSnackBar(ScreenContext(this), text("failed_to_fetch_groups") + QLatin1Char(' ') + QString::fromUtf8(error.what()));
+            Elements::showSnackBar(ScreenContext(this), Utils::getString("failed_to_fetch_groups") + QLatin1Char(' ')
+                                                            + QString::fromUtf8(error.what()));
     }
 }
 
@@ -295,7 +294,7 @@ QCoro::Task<> ZelvoVPNScreen::confirmStartVPN(CountryRegionModelPtr region)
     if (!region)
         co_return;
     if (!Utils::isNetworkAdmin()) {
-        Elements::showSnackBar(ScreenContext(this), text("only_owners_can_start_the_vpn_server"));
+        Elements::showSnackBar(ScreenContext(this), Utils::getString("only_owners_can_start_the_vpn_server"));
         co_return;
     }
     Utils::saveRecentVpnRegion(region->regionName);
@@ -313,11 +312,13 @@ QCoro::Task<> ZelvoVPNScreen::confirmStartVPN(CountryRegionModelPtr region)
     if (!self || !mounted())
         co_return;
     updateState();
-    auto *dialog = confirmThen([self, region]() { return self ? self->startVPNServer(region) : nothing(); },
-        text("start_zelvo_vpn_server"),
-        text("since_this_is_an_isolated_encrypted_environment_created_exclusively_for_you_it_may_take_a_couple_of_"
-             "minutes_to_fully_start_n_nthanks_for_your_patience_your_privacy_is_worth_the_wait"),
-        text("start_my_secure_zelvo_vpn_server"));
+    auto *dialog = confirmThen(
+        [self, region]() { return self ? self->startVPNServer(region) : nothing(); },
+        Utils::getString("start_zelvo_vpn_server"),
+        Utils::getString(
+            "since_this_is_an_isolated_encrypted_environment_created_exclusively_for_you_it_may_take_a_couple_of_"
+            "minutes_to_fully_start_n_nthanks_for_your_patience_your_privacy_is_worth_the_wait"),
+        Utils::getString("start_my_secure_zelvo_vpn_server"));
     ConfirmDialog::show(ScreenContext(this), dialog);
 }
 
@@ -328,7 +329,7 @@ QCoro::Task<> ZelvoVPNScreen::startVPNServer(CountryRegionModelPtr region)
     const VirtualMachinePtr server = co_await ApiCaller::shared().startZelvoVPNServer(region->regionName);
     if (!self || server)
         co_return;
-    Elements::showSnackBar(ScreenContext(this), text("failed_to_start_the_vpn_server"));
+    Elements::showSnackBar(ScreenContext(this), Utils::getString("failed_to_start_the_vpn_server"));
     co_await stopMessageRotation();
     if (!self)
         co_return;
@@ -340,15 +341,16 @@ QCoro::Task<> ZelvoVPNScreen::confirmStopVPN()
 {
     QPointer<ZelvoVPNScreen> self(this);
     if (!Utils::isNetworkAdmin()) {
-        Elements::showSnackBar(ScreenContext(this), text("only_owners_can_stop_the_vpn_server"));
+        Elements::showSnackBar(ScreenContext(this), Utils::getString("only_owners_can_stop_the_vpn_server"));
         co_return;
     }
-    auto *dialog = confirmThen([self]() { return self ? self->stopVPNServer() : nothing(); },
-        text("remove_or_change_vpn_server"),
-        text("this_action_will_permanently_destroy_your_current_private_server_erasing_all_data_logs_and_connections_n_"
-             "nit_s_completely_safe_to_delete_no_traces_will_remain_nyou_ll_need_to_select_a_new_region_to_start_"
-             "another_session"),
-        text("stop"));
+    auto *dialog = confirmThen(
+        [self]() { return self ? self->stopVPNServer() : nothing(); }, Utils::getString("remove_or_change_vpn_server"),
+        Utils::getString(
+            "this_action_will_permanently_destroy_your_current_private_server_erasing_all_data_logs_and_connections_n_"
+            "nit_s_completely_safe_to_delete_no_traces_will_remain_nyou_ll_need_to_select_a_new_region_to_start_"
+            "another_session"),
+        Utils::getString("stop"));
     ConfirmDialog::show(ScreenContext(this), dialog);
     co_return;
 }
@@ -385,7 +387,7 @@ QCoro::Task<> ZelvoVPNScreen::stopVPNServer()
                                Utils::getString(QStringLiteral("Zelvo VPN removed successfully.\nNo Logs, no data stored.\nYou're safe now.")));
         updateState();
     } else {
-        Elements::showSnackBar(ScreenContext(this), text("failed_to_stop_vpn_server"));
+        Elements::showSnackBar(ScreenContext(this), Utils::getString("failed_to_stop_vpn_server"));
     }
     m_loading = false;
     setIdle();
@@ -428,7 +430,8 @@ QCoro::Task<> ZelvoVPNScreen::confirmClearRecents()
 {
     QPointer<ZelvoVPNScreen> self(this);
     // Confirming closes the dialog with true; the recents are cleared as it leaves.
-    auto *dialog = confirmThen(nothing, text("clear_recents"), text("clear_recents_confirmation"), text("clear_recents"));
+    auto *dialog = confirmThen(nothing, Utils::getString("clear_recents"),
+                               Utils::getString("clear_recents_confirmation"), Utils::getString("clear_recents"));
     Route::Options options;
     options.kind = Route::Kind::Dialog;
     auto *route = new Route(viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"), QStringLiteral("ClearRecentsDialogView")),
@@ -440,7 +443,7 @@ QCoro::Task<> ZelvoVPNScreen::confirmClearRecents()
         self->loadRecentRegions();
         self->updateState();
         if (self->mounted())
-            Elements::showSnackBar(ScreenContext(self.data()), text("recents_cleared"));
+            Elements::showSnackBar(ScreenContext(self.data()), Utils::getString("recents_cleared"));
     });
     if (mounted())
         Navigator::instance().push(route);

@@ -33,8 +33,6 @@ Q_LOGGING_CATEGORY(lcSettings, "zelvo.screens.settings")
 
 namespace {
 
-QString text(const char *key) { return Utils::getString(QString::fromLatin1(key)); }
-
 void defaultExit(int code) { QCoreApplication::exit(code); }
 
 // The onboarding dialog's "reset": the dialog closes when it still shows, then the notice.
@@ -45,7 +43,7 @@ QCoro::Task<> resetThenClose(QPointer<SettingsScreen> screen, std::shared_ptr<QP
         co_return;
     (*dialog)->close(true);
     if (screen && screen->mounted())
-        Elements::showSnackBar(screen.data(), text("onboarding_reset_success"));
+        Elements::showSnackBar(screen.data(), Utils::getString("onboarding_reset_success"));
 }
 
 } // namespace
@@ -136,7 +134,7 @@ QCoro::Task<> SettingsScreen::fetchGroups()
     if (!self->mounted())
         co_return;
     if (failure) {
-        Elements::showSnackBar(self.data(), text("failed_to_fetch_groups") + QLatin1Char(' ') + *failure);
+        Elements::showSnackBar(self.data(), Utils::getString("failed_to_fetch_groups") + QLatin1Char(' ') + *failure);
         co_return;
     }
     ObservedState::instance().refresh();
@@ -185,8 +183,9 @@ void SettingsScreen::showInteractiveOnboardingDialog()
         return;
     QPointer<SettingsScreen> self(this);
     auto holder = std::make_shared<QPointer<ConfirmDialog>>();
-    auto *dialog = new ConfirmDialog([self, holder] { return resetThenClose(self, holder); }, text("interactive_onboarding"),
-                                     text("reset_onboarding_confirmation"), text("reset"), text("cancel"));
+    auto *dialog = new ConfirmDialog(
+        [self, holder] { return resetThenClose(self, holder); }, Utils::getString("interactive_onboarding"),
+        Utils::getString("reset_onboarding_confirmation"), Utils::getString("reset"), Utils::getString("cancel"));
     *holder = dialog;
     ConfirmDialog::show(this, dialog);
 }
@@ -240,7 +239,7 @@ void SettingsScreen::accessCodeEntered(const QVariant &result)
         emit showLogChanged();
         return;
     }
-    Elements::showSnackBar(this, text("invalid_code"));
+    Elements::showSnackBar(this, Utils::getString("invalid_code"));
 }
 
 void SettingsScreen::showLogScreen()
@@ -261,7 +260,7 @@ void SettingsScreen::pushHookOrPlaceholder(const std::function<Route *()> &hook,
 void SettingsScreen::callCertificateList()
 {
     if (!Utils::isNetworkAdmin()) {
-        Elements::showSnackBar(this, text("you_do_not_have_permission_to_see_this_page"));
+        Elements::showSnackBar(this, Utils::getString("you_do_not_have_permission_to_see_this_page"));
         return;
     }
     pushHookOrPlaceholder(ScreenRoutes::certificateList, QStringLiteral("trenvik_keys"),
@@ -271,7 +270,7 @@ void SettingsScreen::callCertificateList()
 void SettingsScreen::callZelvoProfileTransfer()
 {
     if (!Utils::isNetworkAdmin()) {
-        Elements::showSnackBar(this, text("you_do_not_have_permission_to_see_this_page"));
+        Elements::showSnackBar(this, Utils::getString("you_do_not_have_permission_to_see_this_page"));
         return;
     }
     const auto transfer = ScreenRoutes::profileTransfer;
@@ -306,6 +305,6 @@ QCoro::Task<> SettingsScreen::quitApp()
 {
     // The current network's tunnel goes before the process does.
     co_await Utils::stopTunnel();
-    Elements::showSnackBar(ScreenContext(), text("quitting_the_app"));
+    Elements::showSnackBar(ScreenContext(), Utils::getString("quitting_the_app"));
     zelvo::scheduler().singleShot(quitDelayMs, [] { (exitProcess ? exitProcess : &defaultExit)(0); });
 }
