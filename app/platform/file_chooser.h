@@ -1,7 +1,7 @@
 #pragma once
 // The platform's own open and save dialogs (Windows, a desktop theme with file dialogs) through
-// Qt Quick's file dialog, over the application's window; where the platform has none, Qt Quick
-// draws one in the window.
+// Qt Quick's file dialog, over the application's window. Used only where the platform has them:
+// elsewhere the desktop services show the application's own page.
 
 #include <QObject>
 #include <QPointer>

@@ -58,7 +58,6 @@ bool QtSystemTray::initSystemTray(const QString &identifier, const QString &titl
         connect(m_platformIcon.get(), &QPlatformSystemTrayIcon::contextMenuRequested, this,
                 [this](QPoint globalPosition, const QPlatformScreen *) {
                     m_lastPress = globalPosition;
-                    m_hasPress = true;
                 });
         connect(m_platformIcon.get(), &QPlatformSystemTrayIcon::activated, this,
                 [this](QPlatformSystemTrayIcon::ActivationReason reason) {
@@ -101,7 +100,6 @@ bool QtSystemTray::initSystemTray(const QString &identifier, const QString &titl
 void QtSystemTray::pressed(Qt::MouseButton button, QPoint globalPosition)
 {
     m_lastPress = globalPosition;
-    m_hasPress = true;
     if (button == Qt::LeftButton)
         report(QStringLiteral("click"));
     else if (button == Qt::RightButton)
@@ -160,7 +158,7 @@ void QtSystemTray::popUpContextMenu()
     // A platform menu is opened by the platform itself on a right click.
     if (!m_popup || m_popup->isOpen())
         return;
-    m_popup->popUp(m_hasPress ? m_lastPress : QCursor::pos());
+    m_popup->popUp(m_lastPress.value_or(QCursor::pos()));
 }
 
 void QtSystemTray::showMessage(const QString &title, const QString &body)

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPlatformMenu;
@@ -54,6 +55,6 @@ private:
     std::vector<std::unique_ptr<QPlatformMenuItem>> m_platformItems;
     std::unique_ptr<X11TrayIcon> m_x11Icon;
     std::unique_ptr<TrayMenu> m_popup;
-    QPoint m_lastPress;
-    bool m_hasPress = false;
+    // Where the icon was last pressed: the popup opens there.
+    std::optional<QPoint> m_lastPress;
 };

@@ -74,12 +74,17 @@ void TrayMenu::popUp(QPoint globalPosition)
     m_window->setPosition(corner);
     m_window->show();
     m_window->requestActivate();
-    // Presses anywhere come here while it is open, so that one outside can close it (a display
-    // drawn off screen has no pointer of its own to grab).
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        m_window->setMouseGrabEnabled(true);
-        m_window->setKeyboardGrabEnabled(true);
-    }
+    // Presses anywhere come here while it is open, so that one outside can close it.
+    grabInput(true);
+}
+
+void TrayMenu::grabInput(bool grab)
+{
+    // A display drawn off screen has no pointer of its own to grab.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    m_window->setMouseGrabEnabled(grab);
+    m_window->setKeyboardGrabEnabled(grab);
 }
 
 bool TrayMenu::isOpen() const { return m_window && m_window->isVisible(); }
@@ -98,10 +103,7 @@ void TrayMenu::close()
 {
     if (!m_window || !m_window->isVisible())
         return;
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        m_window->setMouseGrabEnabled(false);
-        m_window->setKeyboardGrabEnabled(false);
-    }
+    grabInput(false);
     m_window->hide();
 }
 

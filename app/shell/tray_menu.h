@@ -44,6 +44,7 @@ protected:
 
 private:
     bool ensureWindow();
+    void grabInput(bool grab);
 
     QPointer<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
