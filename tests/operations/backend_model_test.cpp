@@ -213,6 +213,16 @@ TEST_F(ModelTest, HubsKeepMembershipsInStep)
     EXPECT_FALSE(model->handle("createGroupForNetwork", {{"networkID", net}, {"groupName", "Mine"}, {"admins", Json::object()}, {"devices", nullptr}}, joiner.caller).failed());
 }
 
+TEST_F(ModelTest, AFrozenClockMovesOnlyWhenAdvanced)
+{
+    const std::int64_t at = model->control({{"op", "advanceClock"}, {"ms", 0}})["now"];
+    model->control({{"op", "set"}, {"clockFrozen", true}});
+    clockMs += 5000; // real time passing
+    EXPECT_EQ(model->control({{"op", "advanceClock"}, {"ms", 1000}})["now"], at + 1000);
+    model->control({{"op", "set"}, {"clockFrozen", false}});
+    EXPECT_EQ(model->control({{"op", "advanceClock"}, {"ms", 0}})["now"], at + 6000);
+}
+
 TEST_F(ModelTest, OverridesRecordsAndSnapshotsServeTests)
 {
     Identity owner = identity("owner");

@@ -53,6 +53,9 @@ protected:
                 snackBars << SnackBarMessenger::instance().text();
         });
         setServerDelay(0);
+        // The backend's time is the virtual clock alone: real time spent on loopback replies would
+        // bring a server up early against the ticks.
+        backend.control(Json{{"op", "set"}, {"clockFrozen", true}});
 
         Utils::saveToUserDefaults(QStringLiteral("isEncryptedApp3"), true);
         AuthService::checkAuthentication();

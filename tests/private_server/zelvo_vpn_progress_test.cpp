@@ -43,8 +43,11 @@ TEST_F(PrivateServerTest, AStartFindsTheServerFromTheThresholdTickRoutesThroughI
         const double foundAt = (clock.elapsedMs() - started) / 1000.0;
         // Ticks are 7 s apart: a second either side still names the tick. Loopback replies take
         // real time while the virtual clock runs on, so on a loaded machine the start is counted
-        // a little late and the lookup may land a tick or two after the one that sent it.
-        EXPECT_GE(foundAt, c.foundFromSeconds - 1);
+        // a little late and the lookup may land a tick or two after the one that sent it: a
+        // lookup sent before a delayed server is up may reach the backend once it is, so such a
+        // server is found no earlier than it comes up.
+        const double earliest = c.serverDelayMs > 0 ? c.serverDelayMs / 1000.0 : c.foundFromSeconds - 1;
+        EXPECT_GE(foundAt, earliest);
         EXPECT_LT(foundAt, c.foundFromSeconds + 21);
 
         ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));

@@ -165,6 +165,8 @@ Reply BackendModel::handle(const std::string &function, const Json &request, con
 
 std::int64_t BackendModel::now() const
 {
+    if (m_frozenClockMs)
+        return *m_frozenClockMs + m_clockOffsetMs;
     const std::int64_t base = m_options.clock
         ? m_options.clock()
         : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -153,6 +153,9 @@ private:
     ModelOptions m_options;
     Ed25519Signer m_ownSigner;
     std::int64_t m_clockOffsetMs = 0;
+    // Set by {"op": "set", "clockFrozen": true}: the clock then moves only by advanceClock, as
+    // a test's virtual clock does, and not with the real time its loopback traffic takes.
+    std::optional<std::int64_t> m_frozenClockMs;
 
     std::vector<NetworkRec> m_networks;
     std::vector<PendingRec> m_pendings;

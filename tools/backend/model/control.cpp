@@ -24,7 +24,8 @@
 //        "adminNetworkName"?}  → {"code"}: a join pass, its code drawn when not given
 //   {"op": "useCertificate", "networkID", "certificateID", "devicesInUse"}  → {"certificate"}: that
 //        many machines have enrolled with the key
-//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?, "serverRoutesStarter"?}
+//   {"op": "advanceClock", "ms"}   {"op": "set", "serverReadyDelayMs"?, "serverRoutesStarter"?,
+//        "clockFrozen"?}: a frozen clock moves only by advanceClock
 //   {"op": "state"}  {"op": "reset"}  {"op": "functions"}
 #include "model/backend_model.h"
 #include "model/request_fields.h"
@@ -106,6 +107,10 @@ struct ControlOps {
                 m.m_options.serverReadyDelayMs = cmd["serverReadyDelayMs"].get<std::int64_t>();
             if (cmd.contains("serverRoutesStarter"))
                 m.m_options.serverRoutesStarter = cmd["serverRoutesStarter"].get<bool>();
+            if (cmd.contains("clockFrozen")) {
+                const std::int64_t at = m.now() - m.m_clockOffsetMs;
+                m.m_frozenClockMs = cmd["clockFrozen"].get<bool>() ? std::optional<std::int64_t>(at) : std::nullopt;
+            }
             return {};
         }
         if (op == "state")
