@@ -152,8 +152,11 @@ TEST_F(PrivateServerTest, AStartThatNeverEndsGivesUpAfterItsBoundAndOffersTheSer
     ASSERT_TRUE(confirmTopDialog());
     const qint64 started = clock.elapsedMs();
     ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));
+    // The first tick at or after the bound gives up (126 s). Loopback replies take real time
+    // while the virtual clock runs on, so on a loaded machine it ends a little later; never a
+    // tick later (133 s).
     EXPECT_GE(clock.elapsedMs() - started, 120000);
-    EXPECT_LT(clock.elapsedMs() - started, 128000);
+    EXPECT_LT(clock.elapsedMs() - started, 133000);
     EXPECT_EQ(snackBars.last(), QStringLiteral("failed_to_start_the_vpn_server"));
     EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
     EXPECT_FALSE(screen->rotationPending());
