@@ -180,6 +180,24 @@ TEST_F(ExitNodeLogic, HardStopKeepsMeshPeersThroughItsRetriesAndGivesUp)
     EXPECT_EQ(ping.hosts.size(), Utils::kHardStopAttempts);
 }
 
+// Arriving at the tabs before any listing used to stop the tunnel that had just come up (and
+// the recorded exit node at the backend): no list yet says nothing about this device.
+TEST_F(ExitNodeLogic, NoDeviceListYetLeavesTunnelAndExitNodeAlone)
+{
+    AppState::userCurrentNetwork->deviceIDExitNode = QStringLiteral("exit");
+    runTask(Utils::checkToUpdateWGConfig());
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_TRUE(ping.hosts.isEmpty());
+    EXPECT_EQ(AppState::userCurrentNetwork->deviceIDExitNode, QStringLiteral("exit"));
+
+    // A list without this device still stops it.
+    AppState::userCurrentNetwork->deviceIDExitNode.reset();
+    AppState::userDevices = std::make_shared<DeviceList>();
+    AppState::userDevices->devices = {device("other")};
+    runTask(Utils::checkToUpdateWGConfig());
+    EXPECT_EQ(channel->methods(), std::vector<QString>{"stopTunnel"});
+}
+
 TEST_F(ExitNodeLogic, HardStopWithoutExitNodeOnlyStopsTunnels)
 {
     local()->peers = {meshA()};

@@ -109,12 +109,15 @@ protected:
     // The tabs on the navigator with the given tab current, the root built and the page's first
     // refresh done. The devices the stand-in lists are in the tunnel already (as a refresh before
     // this one would have left it), so the refreshes find nothing to change and wait for nothing.
-    ZelvomeshPage *openPage(TabsEnum tab = TabsEnum::home)
+    // Without `listedBefore` the page arrives as it does after the creation: no device list yet.
+    ZelvomeshPage *openPage(TabsEnum tab = TabsEnum::home, bool listedBefore = true)
     {
-        clock.setAutoAdvance(true);
-        EXPECT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
-        zelvo::test::runTask(Utils::checkToUpdateWGConfig());
-        clock.setAutoAdvance(false);
+        if (listedBefore) {
+            clock.setAutoAdvance(true);
+            EXPECT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
+            zelvo::test::runTask(Utils::checkToUpdateWGConfig());
+            clock.setAutoAdvance(false);
+        }
         channel->calls.clear();
 
         AppState::currentTab = tab;

@@ -44,6 +44,21 @@ TEST_F(RefreshLoopTest, RefreshesEvery7SecondsWithOneCyclePendingAndShowsTheNetw
     EXPECT_TRUE(pageTunnels.starts.empty());
 }
 
+// After the creation the tabs arrive before any listing, with the new network's tunnel up: it
+// used to be stopped there, and the list waited behind four checks and a new start (17 s).
+TEST_F(RefreshLoopTest, ArrivingBeforeAnyListingKeepsTheTunnelUpAndShowsTheListAtOnce)
+{
+    const QString other = addDevice();
+    openPage(TabsEnum::home, false);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->loading());
+    EXPECT_TRUE(listHasDevice(other));
+    EXPECT_EQ(sinceMount(), 0);
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_TRUE(pageTunnels.stopped.isEmpty());
+    EXPECT_TRUE(pageTunnels.starts.empty());
+}
+
 TEST_F(RefreshLoopTest, AnotherTabOrThePausedApplicationRefreshNothing)
 {
     openPage(TabsEnum::vpn);

@@ -164,6 +164,10 @@ QCoro::Task<> checkToUpdateWGConfig()
         co_await stopAllTunnels();
         co_return;
     }
+    // Before the first listing nothing says this device left the network: a tunnel that is up
+    // stays up (and a recorded exit node in use) until a list without this device says so.
+    if (!AppState::userDevices)
+        co_return;
     const DevicePtr record = findDevice([&](const Device &device) { return device.deviceID == *thisID; });
     if (!record) {
         co_await hardStopExitNode(true);
