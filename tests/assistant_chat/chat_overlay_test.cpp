@@ -82,9 +82,9 @@ TEST_F(ChatOverlayTest, TheChatBuildsTheOverlayOnceWithEveryChipAndKeywordKey)
     }
     EXPECT_GT(chipKeys, 500);
     // A key made by several items keeps its first place and takes the last of them: this chip is
-    // first an answer's chip of whatIsZelvo and last one of trenvikKey.
+    // first an answer's chip of whatIsZelvo and last one of the unknown question's.
     const QString shared = QStringLiteral("how_do_i_add_a_device?");
-    EXPECT_EQ(built->item(shared), localFaqConfig->item(QStringLiteral("trenvikKey")));
+    EXPECT_EQ(built->item(shared), localFaqConfig->item(QStringLiteral("unknownQuestion")));
     EXPECT_LT(built->items.keys().indexOf(shared), built->items.keys().indexOf(QStringLiteral("howConnect")));
     EXPECT_EQ(built->item(QStringLiteral("export_profile")), localFaqConfig->item(QStringLiteral("exportProfile")));
     EXPECT_EQ(built->items.keys().first(), QStringLiteral("whatIsZelvo"));

@@ -4,6 +4,7 @@
 #include "chat_fixture.h"
 
 #include "core/faq/faq_router.h"
+#include "core/faq/nlu_utils.h"
 #include "core/faq/zelvo_responder.h"
 
 #include <QSignalSpy>
@@ -48,7 +49,10 @@ protected:
         return faq ? faq->item(QString::fromLatin1(key)) : nullptr;
     }
     static QString closing(const QString &text) { return text + QStringLiteral("\n\n") + tr("zelvo_always_here_closure"); }
-    QString userLine(const QString &text) const { return QStringLiteral("**") + tr("chat_user_label") + QStringLiteral("** ") + text; }
+    QString userLine(const QString &text) const
+    {
+        return QStringLiteral("**") + tr("chat_user_label") + QStringLiteral("** ") + AvatarChatScreen::asTyped(text);
+    }
 };
 
 TEST_F(ChatTest, AQuestionInEachLanguageIsAnsweredFromTheFaqWithItsChips)
@@ -142,6 +146,93 @@ TEST_F(ChatTest, AnAnswerWithoutAnItemFallsBackToTheDefaultChips)
     EXPECT_EQ(answers()[0].text, zelvoLine(closing(ZelvoResponder::_fallbackUnknown(QStringLiteral("en")))));
     EXPECT_EQ(screen->suggestions(), AvatarChatScreen::getDefaultSuggestions());
     EXPECT_NE(screen->suggestions(), tr("default_suggestions_hardcoded").split(QLatin1Char('|')));
+}
+
+TEST_F(ChatTest, OffTopicQuestionsGetTheFallbackAndFaqQuestionsTheirOwnItem)
+{
+    struct Case {
+        QString language;
+        QString question;
+        QString item; // empty: the fallback
+    };
+    const auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    std::vector<Case> cases = {
+        // Nothing in the FAQ covers these, typos and greetings included.
+        {"en", "hello", {}},
+        {"en", "what's the weather today", {}},
+        {"en", "how much does it cost?", {}},
+        {"en", "delete my account", {}},
+        {"en", "waht is zelvo", {}},
+        {"pt", text("olá"), {}},
+        {"pt", "quanto custa?", {}},
+        {"es", "hola", {}},
+        {"es", text("¿qué tiempo hace hoy?"), {}},
+        {"hi", text("नमस्ते"), {}},
+        {"hi", text("आज मौसम कैसा है?"), {}},
+        {"vi", text("xin chào"), {}},
+        {"vi", text("hôm nay thời tiết thế nào?"), {}},
+        {"tr", "merhaba", {}},
+        {"tr", text("bugün hava nasıl?"), {}},
+        {"ru", text("привет"), {}},
+        {"ru", text("какая сегодня погода?"), {}},
+        // Rephrasings of FAQ questions, the Turkish word order among them.
+        {"en", "is my data safe", "isItSafe"},
+        {"en", "tell me about zelvo", "whatIsZelvo"},
+        {"pt", "como adicionar um dispositivo novo", "addDevice"},
+        {"es", "quiero usar un nodo de salida", "exitNode"},
+        {"hi", text("मुझे प्राइवेट सर्वर चाहिए"), "privateServer"},
+        {"vi", text("dữ liệu của tôi có an toàn không"), "isItSafe"},
+        {"tr", text("cihaz nasıl eklerim?"), "addDevice"},
+        {"ru", text("расскажи о zelvo пожалуйста"), "whatIsZelvo"},
+    };
+    const FaqConversationsConfigPtr faq = ServerFAQManager::parseLocalAsset();
+    ASSERT_TRUE(faq);
+    FaqItemPtr unknown;
+    for (const auto &[key, item] : faq->items) {
+        if (item->response.intent.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) == 0) {
+            unknown = item;
+            continue;
+        }
+        // Every question the FAQ asks of itself, in every language.
+        for (const QString &language : LanguagePacks::supportedLangCodes())
+            cases.push_back({language, item->keywords.value(language).value(0), key});
+    }
+    ASSERT_TRUE(unknown) << "the chips of an unknown question";
+    const QMap<QString, QString> locales = {{"en", "en_US"}, {"pt", "pt_BR"}, {"es", "es_ES"}, {"hi", "hi_IN"},
+                                            {"vi", "vi_VN"}, {"tr", "tr_TR"}, {"ru", "ru_RU"}};
+    openAfterWelcome();
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.language + QStringLiteral(": ") + c.question).toStdString());
+        Utils::overrideSystemLocaleName(locales.value(c.language));
+        lines.clear();
+        send(c.question);
+        ASSERT_TRUE(answered());
+        ASSERT_EQ(answers().size(), 1u);
+        if (c.item.isEmpty()) {
+            EXPECT_EQ(answers()[0].text, zelvoLine(closing(ZelvoResponder::_fallbackUnknown(c.language))));
+            EXPECT_EQ(screen->suggestions(), unknown->response.chips.value(c.language));
+        } else {
+            EXPECT_EQ(answers()[0].text, zelvoLine(closing(faq->item(c.item)->response.text.value(c.language))));
+        }
+    }
+}
+
+TEST_F(ChatTest, BlankChipsFromTheBackendAreNotShown)
+{
+    useStandInOverlay();
+    const FaqItemPtr item = serverFaqOverlay->item(QStringLiteral("exitNode"));
+    ASSERT_TRUE(item);
+    item->response.chips.insert(QStringLiteral("en"), {QString(), QStringLiteral("  "), QStringLiteral("What is Zelvo?")});
+    openAfterWelcome();
+    send(QStringLiteral("What is an exit node?"));
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(screen->suggestions(), QStringList{QStringLiteral("What is Zelvo?")});
+    // A blank tap that still arrives asks nothing and leaves the chat ready.
+    const std::size_t before = lines.size();
+    screen->onSuggestionTap(QStringLiteral(" "));
+    spin();
+    EXPECT_EQ(lines.size(), before);
+    EXPECT_FALSE(screen->isProcessing());
 }
 
 TEST_F(ChatTest, WelcomesTypeAfterOneSecondAndShowTheirChipsAfterwards)

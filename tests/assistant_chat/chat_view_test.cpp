@@ -3,6 +3,7 @@
 #include "chat_fixture.h"
 #include "support/view_window.h"
 
+#include "screens/assistant/widgets/zelvo_markdown.h"
 #include "shell/assets.h"
 #include "shell/qml_setup.h"
 #include "theme/fonts.h"
@@ -14,7 +15,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,7 +96,8 @@ TEST_F(ChatViewTest, AChipTapIsAskedAndTheThinkingRowReplacesTheChips)
     ASSERT_TRUE(screen->suggestions().contains(text));
     ASSERT_TRUE(tap(chip));
     EXPECT_TRUE(screen->isProcessing());
-    EXPECT_EQ(lines.back().text, QStringLiteral("**") + tr("chat_user_label") + QStringLiteral("** ") + text);
+    EXPECT_EQ(lines.back().text,
+              QStringLiteral("**") + tr("chat_user_label") + QStringLiteral("** ") + AvatarChatScreen::asTyped(text));
     EXPECT_TRUE(item("thinkingRow"));
     EXPECT_FALSE(item("suggestionChips"));
     ASSERT_TRUE(item("chatInput"));
@@ -130,6 +134,51 @@ TEST_F(ChatViewTest, TypedQuestionsGoWithReturnOrTheSendButton)
     EXPECT_TRUE(screen->isProcessing());
     ASSERT_TRUE(answered());
     EXPECT_EQ(answers().size(), 2u);
+}
+
+TEST_F(ChatViewTest, ALongRussianAnswerIsReadableAboveTheChips)
+{
+    Utils::overrideSystemLocaleName(QStringLiteral("ru_RU"));
+    runFor(7100);
+    screen->setInputText(QString::fromUtf8("Что такое выходной узел?"));
+    spin();
+    ASSERT_TRUE(tap(item("sendButton")));
+    ASSERT_TRUE(answered());
+    QQuickItem *chips = item("suggestionChips");
+    ASSERT_TRUE(chips);
+    // The scroll to the end is a short animation of the view.
+    QTest::qWait(400);
+    QQuickItem *scroll = item("typewriterScroll");
+    ASSERT_TRUE(scroll);
+    // The answer is the last block typed.
+    QQuickItem *answer = nullptr;
+    std::function<void(QQuickItem *)> last = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("typewriterBlock") && item->isVisible())
+            answer = item;
+        for (QQuickItem *child : item->childItems())
+            last(child);
+    };
+    last(scroll);
+    ASSERT_TRUE(answer);
+    const QRectF shown = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    const QRectF text = answer->mapRectToScene(QRectF(0, 0, answer->width(), answer->height()));
+    // Taller than the view, the answer is read from its end up: its closing line is in view.
+    EXPECT_LE(text.bottom(), shown.bottom() + 0.5) << "the answer's end and its closing line are hidden";
+    EXPECT_GT(text.bottom(), shown.top() + 40);
+    EXPECT_LE(shown.bottom(), chips->mapToScene(QPointF(0, 0)).y() + 0.5);
+}
+
+// The user's own words are shown as typed: nothing of them is read as Markdown or HTML.
+TEST(ChatUserLineTest, TheUsersTextShowsAsTyped)
+{
+    for (const char *typed : {"<b>bold</b> & <i>tags</i>", "*not emphasis* _nor this_ `nor code`",
+                              "[a link](https://example.invalid)", "# not a heading", "1. not a list\n- nor this",
+                              "line one\nline two", "back\\slash | pipe ~~strike~~", "Как дела?"}) {
+        const QString text = QString::fromUtf8(typed);
+        QTextDocument shown;
+        shown.setHtml(ZelvoMarkdown::toHtml(AvatarChatScreen::asTyped(text), {}));
+        EXPECT_EQ(shown.toPlainText(), text) << typed;
+    }
 }
 
 } // namespace

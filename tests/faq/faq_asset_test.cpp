@@ -17,8 +17,18 @@ TEST_F(FaqAsset, EveryItemSpeaksAllSevenLanguagesInItsOwnWords)
     ASSERT_TRUE(faq);
     ASSERT_FALSE(faq->items.isEmpty());
     const QString en = QStringLiteral("en");
+    int unknownItems = 0;
     for (const auto &[key, item] : faq->items) {
         const FaqResponse &r = item->response;
+        // The chips of a question the FAQ does not cover: no text of its own, so that the
+        // answer is the responder's apology, and nothing that matches a question.
+        if (r.intent.compare(QStringLiteral("unknown"), Qt::CaseInsensitive) == 0) {
+            ++unknownItems;
+            EXPECT_TRUE(r.text.isEmpty() && item->keywords.isEmpty()) << key.toStdString();
+            for (const QString &language : LanguagePacks::supportedLangCodes())
+                EXPECT_FALSE(r.chips.value(language).isEmpty()) << key.toStdString() << " " << language.toStdString();
+            continue;
+        }
         for (const QString &language : LanguagePacks::supportedLangCodes()) {
             const std::string where = key.toStdString() + " " + language.toStdString();
             ASSERT_TRUE(r.text.contains(language) && item->keywords.contains(language) && r.chips.contains(language))
@@ -33,6 +43,7 @@ TEST_F(FaqAsset, EveryItemSpeaksAllSevenLanguagesInItsOwnWords)
             EXPECT_NE(r.chips.value(language), r.chips.value(en)) << where;
         }
     }
+    EXPECT_EQ(unknownItems, 1);
 }
 
 TEST_F(FaqAsset, KeywordsLeadToTheirItemAndChipsToAnAnswer)

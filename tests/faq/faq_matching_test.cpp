@@ -167,7 +167,8 @@ TEST_F(FaqMatching, SuggestionsAndActionsComeFromTheFirstItemWithTheIntent)
     };
     ZelvoNLU &nlu = ZelvoNLU::shared();
     EXPECT_EQ(nlu.suggestReplies(detected(ZelvoIntent::addDevice), QStringLiteral("pt")), chipsOf("addDevice", "pt"));
-    EXPECT_EQ(nlu.suggestReplies(detected(ZelvoIntent::unknown), QStringLiteral("de")), chipsOf("whatIsZelvo", "en"));
+    // The chips of a question the FAQ does not cover, from the item of the intent "unknown".
+    EXPECT_EQ(nlu.suggestReplies(detected(ZelvoIntent::unknown), QStringLiteral("de")), chipsOf("unknownQuestion", "en"));
     EXPECT_TRUE(nlu.suggestReplies(detected(ZelvoIntent::deviceLimit), QStringLiteral("en")).isEmpty());
 
     // An overlay item without chips for the intent hands over to the local configuration; a

@@ -140,7 +140,7 @@ void AvatarChatScreen::onSendMessage()
 void AvatarChatScreen::onSuggestionTap(const QString &text)
 {
     // No chips are shown while an answer is on its way; a tap that still arrives starts nothing.
-    if (m_isProcessing || !mounted())
+    if (m_isProcessing || !mounted() || text.trimmed().isEmpty())
         return;
     reportActivity();
     appendUserLine(text);
@@ -324,7 +324,24 @@ void AvatarChatScreen::reportActivity() { UserIdleManager::shared().reportActivi
 
 void AvatarChatScreen::appendUserLine(const QString &text)
 {
-    append(QStringLiteral("**") + translated(QStringLiteral("chat_user_label")) + QStringLiteral("** ") + text, 16);
+    append(QStringLiteral("**") + translated(QStringLiteral("chat_user_label")) + QStringLiteral("** ") + asTyped(text), 16);
+}
+
+QString AvatarChatScreen::asTyped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r'))
+            continue;
+        // Any ASCII punctuation may be escaped: none then starts emphasis, a link, a tag or a list,
+        // and a backslash before a line break keeps the break.
+        const bool asciiMark = c.unicode() < 128 && (c.isPunct() || c.isSymbol());
+        if (asciiMark || c == QLatin1Char('\n'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
 }
 
 void AvatarChatScreen::type(const QString &text)
@@ -353,9 +370,14 @@ void AvatarChatScreen::setProcessing(bool processing)
 
 void AvatarChatScreen::setSuggestions(const QStringList &suggestions)
 {
-    if (m_suggestions == suggestions)
+    // A blank chip, from the backend's data, would ask nothing.
+    QStringList shown;
+    for (const QString &chip : suggestions)
+        if (!chip.trimmed().isEmpty())
+            shown << chip;
+    if (m_suggestions == shown)
         return;
-    m_suggestions = suggestions;
+    m_suggestions = shown;
     emit suggestionsChanged();
 }
 

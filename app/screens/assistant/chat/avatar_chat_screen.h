@@ -86,6 +86,8 @@ public:
     static void ensureChipsAsKeywords(const QString &key, const FaqItemPtr &item, OrderedMap<FaqItemPtr> &map);
     static QStringList generateChipKeyVariations(const QString &key, const QString &normalisedChip);
     static QString camelToSnake(const QString &text);
+    // The user's own words as Markdown that shows them as typed, line breaks kept.
+    static QString asTyped(const QString &text);
 
 signals:
     void isProcessingChanged();

@@ -77,6 +77,8 @@ Item {
         onMovementStarted: typewriter.userScrolled()
         onMovementEnded: typewriter.userScrolled()
         onContentYChanged: if (moving) typewriter.userScrolled()
+        // What appears below the view (the chat's chips) must not hide the end of the text.
+        onHeightChanged: if (!typewriter.historyVisible) Qt.callLater(root.scrollToEnd)
 
         Column {
             id: content
