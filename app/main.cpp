@@ -7,7 +7,6 @@
 #include "platform/qt_desktop_services.h"
 #include "screens/assistant/chat/avatar_chat_screen.h"
 #include "screens/assistant/home/avatar_zelvo_vpn_screen.h"
-#include "screens/assistant/server/protection_choice.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/devices/exit_node_screen.h"
 #include "screens/devices/group_selection_screen.h"
@@ -24,7 +23,6 @@
 #include "screens/notifications/notification_screen.h"
 #include "screens/pairing/add_network_qr_code_screen.h"
 #include "screens/pairing/orvella_scan_screen.h"
-#include "screens/private_server/zelvo_vpn_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "shell/app_main.h"
 #include "shell/assets.h"
@@ -69,13 +67,6 @@ void wireNetworkPageRoutes()
     NetworkPageRoutes::networkSwitcher = [](const ScreenContext &context, std::function<void()> joinAnother) {
         NetworkSwitchDialog::shared().showSwitchNetwork(context, std::move(joinAnother));
     };
-}
-
-// The protection choice's region sheet holds the private-server screen as its picker.
-RegionPicker::Embedded makeRegionPicker(const QString &selectionTitle)
-{
-    return {new ZelvoVPNScreen(true, selectionTitle, false),
-            viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"), QStringLiteral("ZelvoVPNScreenView"))};
 }
 
 // Everything the application keeps for the life of the process.
@@ -130,7 +121,6 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     NetworkContainerScreen::makeHomeTab = &ZelvomeshPage::makeRoute;
     NetworkContainerScreen::makeAvatarVpnTab = &AvatarZelvoVpnScreen::makeTabRoute;
     wireNetworkPageRoutes();
-    RegionPicker::make = &makeRegionPicker;
     ScreenRoutes::joinPass = [](const QString &code) { return OrvellaScanScreen::makeRoute(code); };
     NetworkContainerScreen::makeSettingsTab = [] { return SettingsScreen::makeRoute(false); };
     ScreenRoutes::settingsPage = [] { return SettingsScreen::makeRoute(true); };

@@ -81,14 +81,8 @@ protected:
         if (HasFatalFailure())
             return;
         AppState::currentTab = TabsEnum::vpn;
-        // The application's wiring (main.cpp), which the tests do not link: the real chat, and
-        // the private-server screen in its selection mode as the sheet's picker.
+        // The application's wiring (main.cpp), which the tests do not link: the real chat.
         ScreenRoutes::avatarChat = [] { return AvatarChatScreen::makeRoute(); };
-        RegionPicker::make = [](const QString &selectionTitle) {
-            return RegionPicker::Embedded{new ZelvoVPNScreen(true, selectionTitle, false),
-                                          viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"),
-                                                  QStringLiteral("ZelvoVPNScreenView"))};
-        };
         ASSERT_TRUE(zelvo::BoxStore::shared().open(boxFolder.path()));
         Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
         Utils::initTranslations();
@@ -117,7 +111,6 @@ protected:
         size_utils::reset();
         ServerFixture::TearDown();
         ScreenRoutes::avatarChat = nullptr;
-        RegionPicker::make = nullptr;
         Utils::overrideSystemLocaleName(std::nullopt);
         zelvo::BoxStore::shared().close();
     }

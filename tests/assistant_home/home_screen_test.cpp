@@ -108,6 +108,35 @@ TEST_F(HomeScreenTest, FirstStartShowsTheCheckThenTheChoiceAndTypesNothingUntilA
     EXPECT_FALSE(screen->onboardingComplete());
 }
 
+TEST_F(HomeScreenTest, NoProtectMeBeforeTheFirstCheckHasEnded)
+{
+    Utils::saveOnboardingState(OnboardingState::onboardingComplete);
+    Utils::saveAvatarExperienceChoice(AvatarZelvoVpnScreen::directChoice);
+    start();
+    // The first frame: the check is on its way, and an existing server may not be known yet.
+    clock.runDue();
+    ASSERT_TRUE(screen->server()->isCheckingVpn());
+    EXPECT_FALSE(screen->server()->canStartServer());
+    screen->server()->onProtectMe();
+    clock.runDue();
+    EXPECT_EQ(Navigator::instance().depth(), 0) << "no protection choice during the check";
+    ASSERT_TRUE(waitUntil([&] { return !screen->server()->isCheckingVpn(); }));
+    EXPECT_TRUE(screen->server()->canStartServer());
+}
+
+TEST_F(HomeScreenTest, ANotificationQueuedBeforeDisposalLeavesTheNextScreensCheckAlone)
+{
+    auto next = std::make_unique<AvatarZelvoVpnScreen>();
+    next->mount();
+    startAndCheck();
+    ASSERT_TRUE(screen->periodicCheckRunning());
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::avatarScreenShouldChange));
+    screen->dispose();
+    spin();
+    EXPECT_TRUE(next->periodicCheckRunning()) << "the screen that went ended the check of the one that shows";
+    next->dispose();
+}
+
 TEST_F(HomeScreenTest, DirectChoiceCompletesTheOnboardingWithTheFastModeFlag)
 {
     startAndCheck();

@@ -5,6 +5,7 @@
 #include "core/security/stored_preferences.h"
 #include "core/state/user_role.h"
 #include "screens/assistant/server/protection_choice.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 
 #include <QPointer>
 
@@ -42,16 +43,19 @@ protected:
         return screen && screen->regionSheet() ? qobject_cast<ProtectionRegionSheet *>(screen->regionSheet()->screen())
                                                 : nullptr;
     }
-    PlaceholderRegionPicker *picker() const
+    // The private VPN server screen in its selection mode, once its regions are there.
+    ZelvoVPNScreen *picker()
     {
-        return sheet() ? qobject_cast<PlaceholderRegionPicker *>(sheet()->picker()) : nullptr;
+        auto *found = sheet() ? qobject_cast<ZelvoVPNScreen *>(sheet()->picker()) : nullptr;
+        if (found)
+            waitUntil([&] { return found->firstLoadDone(); });
+        return found;
     }
-    void pick(const QString &name)
+    // A tap on the region in the picker's list.
+    void pick(const char *regionName)
     {
         ASSERT_TRUE(picker());
-        const int index = picker()->regionNames().indexOf(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        picker()->pick(index);
+        picker()->tapRegion(QString::fromLatin1(regionName));
         spin();
     }
     ProtectionChoiceResult choice() const { return result.value<ProtectionChoiceResult>(); }
@@ -68,14 +72,12 @@ TEST_F(ProtectionChoiceTest, EachKindExplainsOpensItsSheetAndEndsWithThePair)
         ProtectionType type;
         const char *explanation;
         const char *title;
-        const char *region;
         const char *regionName;
     };
     const std::vector<Case> cases = {
-        {"wifi", ProtectionType::wifi, "wifi_choice_explanation", "select_location_or_closest", "Japan - Tokyo",
-         "asia-northeast1"},
+        {"wifi", ProtectionType::wifi, "wifi_choice_explanation", "select_location_or_closest", "asia-northeast1"},
         {"digital presence", ProtectionType::digitalPresence, "digital_presence_choice_explanation",
-         "select_digital_presence_location", "Brazil - São Paulo", "southamerica-east1"},
+         "select_digital_presence_location", "southamerica-east1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
@@ -94,8 +96,8 @@ TEST_F(ProtectionChoiceTest, EachKindExplainsOpensItsSheetAndEndsWithThePair)
         EXPECT_EQ(clock.elapsedMs() - chosen, AvatarProtectionChoiceScreen::explanationMs);
         EXPECT_EQ(typedAt(tr(c.explanation)), chosen);
         EXPECT_EQ(sheet()->title(), QString::fromLatin1(c.title));
-        EXPECT_EQ(picker()->selectionTitle(), tr(c.title));
-        pick(QString::fromUtf8(c.region));
+        EXPECT_EQ(picker()->appBarTitle(), tr(c.title));
+        pick(c.regionName);
         ASSERT_TRUE(popped);
         EXPECT_EQ(choice().type, c.type);
         ASSERT_TRUE(choice().region);
@@ -117,8 +119,8 @@ TEST_F(ProtectionChoiceTest, FastModeChoosesTheDigitalPresenceAfterThreeSeconds)
     EXPECT_EQ(typed[1].spacingBefore, 24);
     EXPECT_EQ(typedAt(tr("digital_presence_choice_explanation")), -1);
     EXPECT_EQ(sheet()->title(), QStringLiteral("select_region_short"));
-    EXPECT_EQ(picker()->selectionTitle(), tr("select_digital_presence_location"));
-    pick(QStringLiteral("Germany - Frankfurt"));
+    EXPECT_EQ(picker()->appBarTitle(), tr("select_digital_presence_location"));
+    pick("europe-west3");
     ASSERT_TRUE(popped);
     EXPECT_EQ(choice().type, ProtectionType::digitalPresence);
 }
@@ -150,10 +152,12 @@ TEST_F(ProtectionChoiceTest, ADismissedSheetLeavesTheScreenReadyAndTwoTapsOpenOn
 
 TEST_F(ProtectionChoiceTest, ANonAdminsPickIsRefusedAndTheSheetStays)
 {
-    AppState::userRole = ZelvomeshRole::device;
     open(true);
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    pick(QStringLiteral("Japan - Tokyo"));
+    ASSERT_TRUE(picker());
+    // After the picker's listing, which reads the role again.
+    AppState::userRole = ZelvomeshRole::device;
+    pick("asia-northeast1");
     runFor(1000);
     EXPECT_FALSE(popped);
     EXPECT_TRUE(sheet());

@@ -7,6 +7,7 @@
 #include "core/state/user_role.h"
 #include "screens/assistant/server/private_server_sequences.h"
 #include "screens/assistant/server/protection_choice.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QPointer>
@@ -49,6 +50,46 @@ protected:
         return texts;
     }
 
+    // A start whose server comes up after `serverReadyDelayMs` and never carries this device's
+    // traffic: the monitoring's 37 texts, then its end with `end` typed.
+    void timesOut(qint64 serverReadyDelayMs, bool serverExists, const char *end)
+    {
+        backend.control({{"op", "set"}, {"serverReadyDelayMs", serverReadyDelayMs}, {"serverRoutesStarter", false}});
+        sequences->startConnectionWithRegion(region(QStringLiteral("us-east1")));
+        ASSERT_TRUE(waitUntil([&] { return sequences->showTransition(); }));
+        const qint64 start = clock.elapsedMs();
+        runFor(370000);
+
+        QStringList progress;
+        std::vector<qint64> times;
+        for (const QString &key : PrivateServerSequences::monitoringProgressKeys())
+            progress << Utils::getString(key);
+        QStringList shown;
+        for (const auto &line : typed) {
+            if (line.atMs - start >= 94000 && progress.contains(line.text)
+                && line.text != Utils::getString(QStringLiteral("checking_connection_status"))) {
+                shown << line.text;
+                times.push_back(line.atMs - start);
+            }
+        }
+        // No progress text before 94 s (the creation's own texts aside), the first at 98 s, the
+        // 37th at 350 s; the end's text 2 s after the time-out's tick at 357 s.
+        EXPECT_EQ(shown, progress.mid(1)) << "the first progress text is also the creation's last one";
+        ASSERT_FALSE(times.empty());
+        EXPECT_NEAR(double(times.back()), 350000.0, 1000.0);
+        EXPECT_NEAR(double(typedAt(tr(end)) - start), 359000.0, 1000.0);
+        for (const char *other : {"connection_timeout_try_again_later", "server_ready_tap_use_server"})
+            if (std::string(other) != end)
+                EXPECT_EQ(typedAt(tr(other)), -1) << other;
+        EXPECT_FALSE(sequences->isMonitoring());
+        EXPECT_FALSE(sequences->showTransition());
+        EXPECT_EQ(sequences->hasVpnDevice(), serverExists);
+        EXPECT_EQ(sequences->canStartServer(), !serverExists);
+        EXPECT_FALSE(sequences->showConnectedState());
+        EXPECT_FALSE(sequences->serverInUse());
+        EXPECT_EQ(periodicChecksStarted, 1);
+    }
+
     std::unique_ptr<PrivateServerSequences> sequences;
     int periodicChecksStarted = 0;
     int periodicChecksCancelled = 0;
@@ -70,12 +111,11 @@ TEST_F(ServerSequencesTest, FromTheProtectionChoiceToTheConnectedCard)
     choice->onDigitalPresenceSelected();
     ASSERT_TRUE(waitUntil([&] { return choice->regionSheet() != nullptr; }));
     auto *sheet = qobject_cast<ProtectionRegionSheet *>(choice->regionSheet()->screen());
-    auto *picker = qobject_cast<PlaceholderRegionPicker *>(sheet->picker());
+    auto *picker = qobject_cast<ZelvoVPNScreen *>(sheet->picker());
     ASSERT_TRUE(picker);
-    const int frankfurt = picker->regionNames().indexOf(QStringLiteral("Germany - Frankfurt"));
-    ASSERT_GE(frankfurt, 0);
+    ASSERT_TRUE(waitUntil([&] { return picker->firstLoadDone(); }));
     typed.clear();
-    picker->pick(frankfurt);
+    picker->tapRegion(QStringLiteral("europe-west3"));
     ASSERT_TRUE(waitUntil([&] { return requests("startZelvoVPNServer") == 1; }));
     EXPECT_EQ(Navigator::instance().depth(), 0);
 
@@ -140,36 +180,15 @@ TEST_F(ServerSequencesTest, ARefusedStartShowsItsMessageAndNoScene)
     EXPECT_TRUE(sequences->canStartServer());
 }
 
-TEST_F(ServerSequencesTest, AServerThatNeverMatchesTimesOutAfterThirtySevenTexts)
+TEST_F(ServerSequencesTest, AServerThatNeverCameUpTimesOutAfterThirtySevenTextsToBeTriedAgain)
 {
-    backend.control({{"op", "set"}, {"serverReadyDelayMs", 3600000}});
-    sequences->startConnectionWithRegion(region(QStringLiteral("us-east1")));
-    ASSERT_TRUE(waitUntil([&] { return sequences->showTransition(); }));
-    const qint64 start = clock.elapsedMs();
-    runFor(370000);
+    timesOut(3600000, false, "connection_timeout_try_again_later");
+}
 
-    QStringList progress;
-    std::vector<qint64> times;
-    for (const QString &key : PrivateServerSequences::monitoringProgressKeys())
-        progress << Utils::getString(key);
-    QStringList shown;
-    for (const auto &line : typed) {
-        if (line.atMs - start >= 94000 && progress.contains(line.text) && line.text != Utils::getString(QStringLiteral("checking_connection_status"))) {
-            shown << line.text;
-            times.push_back(line.atMs - start);
-        }
-    }
-    // No progress text before 94 s (the creation's own texts aside), the first at 98 s, the
-    // 37th at 350 s; the time-out's text 2 s after its tick at 357 s.
-    EXPECT_EQ(shown, progress.mid(1)) << "the first progress text is also the creation's last one";
-    ASSERT_FALSE(times.empty());
-    EXPECT_NEAR(double(times.back()), 350000.0, 1000.0);
-    const qint64 timeout = typedAt(tr("connection_timeout_try_again_later")) - start;
-    EXPECT_NEAR(double(timeout), 359000.0, 1000.0);
-    EXPECT_FALSE(sequences->isMonitoring());
-    EXPECT_FALSE(sequences->showTransition());
-    EXPECT_FALSE(sequences->hasVpnDevice());
-    EXPECT_EQ(periodicChecksStarted, 1);
+// The words and the buttons agree: the server is there, only not in use.
+TEST_F(ServerSequencesTest, AServerThatCameUpButCarriesNothingTimesOutOfferedForUse)
+{
+    timesOut(0, true, "server_ready_tap_use_server");
 }
 
 TEST_F(ServerSequencesTest, ChecksThatOutlastTheirTickKeepTheNextOnesOut)
@@ -279,6 +298,59 @@ TEST_F(ServerSequencesTest, TheStatusCheckCountsOnlyTheServerServingThisDevice)
     EXPECT_FALSE(lastPlayed(serverScene));
 }
 
+// One rule for the paused card's "use", its label and its toggle: whether the server itself
+// serves this device, from its record as the backend has it now.
+TEST_F(ServerSequencesTest, UseFollowsWhetherTheServerItselfServesThisDevice)
+{
+    const QString serverID = bringUpServer(false);
+    // Another exit node of the network serves this device.
+    const Json exit = backend.control({{"op", "addDevice"}, {"networkID", networkID.toStdString()}, {"exitNode", true},
+                                       {"broadcastedAsExitNode", true}, {"publicIp", "198.51.100.7"}});
+    const QString exitID = QString::fromStdString(exit["device"]["deviceID"].get<std::string>());
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().useExitNode(exitID)));
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
+    ASSERT_TRUE(Utils::isDeviceUsingExitNode());
+    zelvo::test::runTask(sequences->checkForVpnDevice());
+    ASSERT_TRUE(sequences->hasVpnDevice());
+    EXPECT_FALSE(sequences->serverInUse()) << "the label says use_server";
+
+    // The backend takes the use but the server's record does not list this device: no card
+    // claims a protection that is not there.
+    backend.control({{"op", "override"}, {"function", "useExitNode"}, {"data", {{"ok", true}}}});
+    backend.clearLog();
+    sequences->checkToConnectDisconnect();
+    spin();
+    EXPECT_EQ(lastPlayed(vmScene), AvatarAnimation::reconnectingServer) << "a use, not the pause";
+    ASSERT_TRUE(waitUntil([&] { return !sequences->showTransition(); }));
+    runFor(3000);
+    EXPECT_EQ(requests("removeExitNode"), 0) << "the other exit node was stopped";
+    EXPECT_EQ(requests("useExitNode"), 1);
+    EXPECT_FALSE(sequences->showConnectedState());
+    EXPECT_TRUE(sequences->showDisconnectedState());
+    ASSERT_EQ(snackBars.size(), 1);
+    EXPECT_TRUE(snackBars[0].startsWith(tr("failed_to_use")));
+
+    // The backend moves this device to the server: the connected card and the pause.
+    Elements::snackBarShowing = false;
+    snackBars.clear();
+    backend.clearLog();
+    sequences->checkToConnectDisconnect();
+    ASSERT_TRUE(waitUntil([&] { return !sequences->showTransition(); }));
+    runFor(3000);
+    ASSERT_EQ(requests("useExitNode"), 1);
+    EXPECT_EQ(backend.requests()[0].value("request", Json())["exitNodeDeviceID"], serverID.toStdString());
+    EXPECT_TRUE(sequences->showConnectedState());
+    EXPECT_TRUE(sequences->serverInUse());
+    EXPECT_TRUE(snackBars.isEmpty());
+
+    // The server stops serving this device elsewhere: the next check reads its record again.
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().stopExitNode(serverID)));
+    zelvo::test::runTask(sequences->checkForVpnDevice());
+    EXPECT_FALSE(sequences->showConnectedState());
+    EXPECT_TRUE(sequences->showDisconnectedState());
+    EXPECT_FALSE(sequences->serverInUse());
+}
+
 class ServerRemovalTest : public ServerSequencesTest {
 protected:
     void SetUp() override
@@ -328,6 +400,18 @@ TEST_F(ServerRemovalTest, SucceedsOnTheThirdAttempt)
     // Each attempt stopped the exit node first.
     const std::vector<QString> methods = channel->methods();
     EXPECT_GE(std::count(methods.begin(), methods.end(), QStringLiteral("stopTunnel")), 3);
+}
+
+TEST_F(ServerRemovalTest, TheExplosionPlaysItsLengthWhenTheRemovalAnswersAtOnce)
+{
+    sequences->stopVPNServerWithAnimation();
+    const qint64 started = clock.elapsedMs();
+    ASSERT_TRUE(waitUntil([&] { return !sequences->isBusy(); }));
+    EXPECT_FALSE(sequences->hasVpnDevice());
+    EXPECT_TRUE(sequences->showTransition()) << "the removal's answer cut the scene short";
+    ASSERT_TRUE(waitUntil([&] { return !sequences->showTransition(); }));
+    EXPECT_GE(clock.elapsedMs() - started, PrivateServerSequences::destroySceneMs);
+    EXPECT_EQ(welcomesTyped, 1);
 }
 
 TEST_F(ServerRemovalTest, FailsAfterTheFifthAttemptAndALaterRemovalHasFiveAgain)
@@ -409,6 +493,47 @@ TEST_F(ServerSequencesTest, AGoneScreenIsTouchedByNoPendingStep)
     runFor(120000);
     EXPECT_EQ(typed.size(), lines);
     EXPECT_EQ(periodicChecksStarted, 0);
+}
+
+TEST_F(ServerSequencesTest, AStepThatResumesAfterDisposalSetsNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PrivateServerSequences &)> begin;
+    };
+    const std::vector<Case> cases = {
+        {"a start", [this](PrivateServerSequences &s) { s.startConnectionWithRegion(region(QStringLiteral("europe-west3"))); }},
+        {"a use", [](PrivateServerSequences &s) { s.checkToConnectDisconnect(); }},
+        {"a removal that the backend refuses", [this](PrivateServerSequences &s) {
+             backend.fault({{"cmd", "fault"}, {"kind", "error"}, {"function", "deviceRemove"}, {"count", -1}, {"text", "busy"}});
+             s.stopVPNServerWithAnimation();
+         }},
+    };
+    bringUpServer(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeStandIn screen;
+        screen.mount();
+        PrivateServerSequences ofThatScreen({&screen, &typewriter, &serverScene, &vmScene, {}, {}, {}, {}, {}});
+        ofThatScreen.setIsCheckingVpn(false);
+        zelvo::test::runTask(ofThatScreen.checkForVpnDevice());
+        ASSERT_TRUE(ofThatScreen.hasVpnDevice());
+        backend.clearLog();
+        snackBars.clear();
+        Elements::snackBarShowing = false;
+        c.begin(ofThatScreen);
+        // The screen goes while the step waits for the backend.
+        screen.dispose();
+        ofThatScreen.dispose();
+        int changes = 0;
+        QObject::connect(&ofThatScreen, &PrivateServerSequences::changed, &observer, [&] { ++changes; });
+        runFor(30000);
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(snackBars.isEmpty());
+        EXPECT_LE(requests("deviceRemove"), 1) << "no further attempt after the screen went";
+        EXPECT_EQ(PrivateServerSequences::vpnServerRemovalRetries, 0);
+        backend.control({{"cmd", "clearFaults"}});
+    }
 }
 
 } // namespace

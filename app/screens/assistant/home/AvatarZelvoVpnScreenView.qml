@@ -134,7 +134,8 @@ Rectangle {
 
         Flickable {
             objectName: "vpnButtons"
-            visible: view.screen.onboardingComplete
+            // Not before the first check has said whether a server exists.
+            visible: view.screen.onboardingComplete && !view.server.isCheckingVpn
             width: bottomBar.width - 88
             height: 48
             contentWidth: vpnButtons.width
@@ -156,7 +157,7 @@ Rectangle {
                 }
                 ChatStyleAnimatedButton {
                     objectName: "protectMeButton"
-                    visible: !view.server.isBusy && !view.server.hasVpnDevice
+                    visible: view.server.canStartServer
                     buttonWidth: 140
                     buttonFontSize: 14
                     highlighted: true
@@ -168,7 +169,7 @@ Rectangle {
                     visible: !view.server.isBusy && view.server.hasVpnDevice
                     buttonWidth: 120
                     buttonFontSize: 12
-                    text: Strings.get(view.server.isUsingExitNode ? "pause_server" : "use_server")
+                    text: Strings.get(view.server.serverInUse ? "pause_server" : "use_server")
                     action: () => view.server.checkToConnectDisconnect()
                 }
                 ChatStyleAnimatedButton {

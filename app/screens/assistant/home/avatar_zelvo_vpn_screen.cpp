@@ -102,6 +102,9 @@ void AvatarZelvoVpnScreen::onMounted()
     enableIdleDetection();
     AppNotificationCenter::subscribe(QString::fromLatin1(AppNotificationName::avatarScreenShouldChange), this,
                                      [this](const QVariant &) {
+                                         // Queued before the screen went: nothing of it runs.
+                                         if (!mounted())
+                                             return;
                                          handleOnboardingResetNotification();
                                          m_server->checkForVpnDevice();
                                          startPeriodicVpnCheck();
@@ -365,8 +368,11 @@ void AvatarZelvoVpnScreen::cancelPeriodicVpnCheck()
 
 void AvatarZelvoVpnScreen::startPeriodicVpnCheck()
 {
+    // A screen that went leaves the check of the screen that shows now alone.
+    if (!mounted())
+        return;
     cancelPeriodicVpnCheck();
-    if (!mounted() || AppState::currentTab != TabsEnum::vpn)
+    if (AppState::currentTab != TabsEnum::vpn)
         return;
     periodicVpnCheckOwner() = this;
     QPointer<AvatarZelvoVpnScreen> self(this);
@@ -415,6 +421,8 @@ void AvatarZelvoVpnScreen::onUserActive()
             m_wakeEndTimer.startSingleShot(wakeUpTextMs, [this] { setOverride(std::nullopt); });
         } else {
             setOverride(QStringLiteral("wake_up_onboarding_tutorial"));
+            // The sleeping file holds its pose: awake, the mascot stands again.
+            m_zelvoController->preloadAsset(AvatarAnimation::wave);
         }
     });
     m_wakePointTimer.startSingleShot(wakeUpTextMs, [this] {

@@ -12,10 +12,13 @@ Rectangle {
     required property AvatarProtectionChoiceScreen screen
     color: "#10172A"
 
-    // Every pointer action on the body counts as activity.
+    // Every pointer action on the body counts as activity, the typed text's included: the
+    // detector lies over everything and lets the press go on to what is below.
     MouseArea {
         anchors.fill: parent
+        z: 100
         propagateComposedEvents: true
+        Accessible.ignored: true
         onPressed: (mouse) => { view.screen.reportActivity(); mouse.accepted = false }
     }
 

@@ -16,17 +16,23 @@ Item {
         Item {
             width: view.width
             height: view.height * 0.6
-            DroneDeliveryWidget {
-                objectName: "droneScene"
+            // Each opening scene is made when it is shown, so that it plays from its start
+            // every time, never unseen behind another view.
+            Loader {
                 anchors.fill: parent
-                visible: view.server.showDrone
-                isoCode: view.server.selectedRegionIsoCode
+                active: view.visible && view.server.showDrone
+                sourceComponent: DroneDeliveryWidget {
+                    objectName: "droneScene"
+                    isoCode: view.server.selectedRegionIsoCode
+                }
             }
-            UnboxingWithFlagWidget {
-                objectName: "unboxingScene"
+            Loader {
                 anchors.fill: parent
-                visible: !view.server.showDrone && view.server.showUnboxing
-                isoCode: view.server.selectedRegionIsoCode
+                active: view.visible && !view.server.showDrone && view.server.showUnboxing
+                sourceComponent: UnboxingWithFlagWidget {
+                    objectName: "unboxingScene"
+                    isoCode: view.server.selectedRegionIsoCode
+                }
             }
             ZelvoAnimationWidget {
                 objectName: "vmScene"

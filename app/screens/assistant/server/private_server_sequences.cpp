@@ -18,6 +18,7 @@
 #include "widgets/elements.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcServerSequences, "zelvo.assistant.server")
 
@@ -91,7 +92,25 @@ PrivateServerSequences::PrivateServerSequences(Host host, QObject *parent)
 
 PrivateServerSequences::~PrivateServerSequences() { dispose(); }
 
-bool PrivateServerSequences::isUsingExitNode() const { return Utils::isDeviceUsingExitNode(); }
+// One rule for the label, the toggle and the cards: whether the server itself serves this
+// device, not whether some exit node does.
+bool PrivateServerSequences::serverInUse() const { return m_vpnDevice && Utils::isServedBy(*m_vpnDevice); }
+
+bool PrivateServerSequences::gone(const QPointer<PrivateServerSequences> &self)
+{
+    return !self || self->m_disposed || !self->shown();
+}
+
+QCoro::Task<DevicePtr> PrivateServerSequences::reloadVPNDevice()
+{
+    const bool cached = AppState::userDevices
+                        && std::any_of(AppState::userDevices->devices.cbegin(), AppState::userDevices->devices.cend(),
+                                       [](const DevicePtr &device) { return device && device->isVPN; });
+    // Without one in the cached list, the lookup reloads the list itself.
+    if (cached)
+        co_await ApiCaller::shared().listGroups();
+    co_return co_await Utils::getVPNDevice();
+}
 
 void PrivateServerSequences::setIsCheckingVpn(bool checking)
 {
@@ -163,6 +182,9 @@ QCoro::Task<bool> PrivateServerSequences::stillShownAfter(qint64 ms)
 
 QCoro::Task<> PrivateServerSequences::protectMe()
 {
+    // Before the first check has ended an existing server may not be known yet.
+    if (!canStartServer())
+        co_return;
     if (m_host.reportUserActivity)
         m_host.reportUserActivity();
     const bool fastMode = Utils::getProtectionChoiceSkipped();
@@ -193,12 +215,11 @@ QCoro::Task<> PrivateServerSequences::startConnectionWithRegion(CountryRegionMod
     rebuild();
     const QString regionName = region->regionName;
     const VirtualMachinePtr server = co_await ApiCaller::shared().startZelvoVPNServer(regionName);
-    if (!self)
+    if (gone(self))
         co_return;
     m_isBusy = false;
     if (!server) {
-        if (shown())
-            Elements::showSnackBar(m_host.screen, translated("failed_to_start_the_vpn_server"));
+        Elements::showSnackBar(m_host.screen, translated("failed_to_start_the_vpn_server"));
         rebuild();
         co_return;
     }
@@ -346,13 +367,16 @@ QCoro::Task<> PrivateServerSequences::monitoringTick()
             m_lastExitNodeInUse = false;
             m_showMonitoringMessages = false;
             co_await checkForVpnDevice();
-            if (!self || !shown())
+            if (gone(self))
                 co_return;
             rebuild();
             startPeriodicCheck();
             if (!co_await stillShownAfter(cardTextDelayMs))
                 co_return;
-            type(translated("connection_timeout_try_again_later"));
+            // The words follow what the check found: a server that serves this device has its
+            // card's text, one that does not is offered for use, and none is to be tried again.
+            if (!m_showConnectedState)
+                type(translated(m_vpnDevice ? "server_ready_tap_use_server" : "connection_timeout_try_again_later"));
             co_return;
         }
 
@@ -373,7 +397,7 @@ QCoro::Task<> PrivateServerSequences::monitoringTick()
 QCoro::Task<> PrivateServerSequences::checkForVpnDevice()
 {
     QPointer<PrivateServerSequences> self(this);
-    const DevicePtr device = co_await Utils::getVPNDevice();
+    const DevicePtr device = co_await reloadVPNDevice();
     if (!self || m_disposed)
         co_return;
     if (!device) {
@@ -399,11 +423,30 @@ QCoro::Task<> PrivateServerSequences::checkForVpnDevice()
     m_lastExitNodeInUse = inUse;
     m_showConnectedState = inUse;
     m_showDisconnectedState = !inUse;
-    if (inUse)
-        showConnectedStateUI();
+    // The card's scenes play on the controller that the transition view shows: while a scene
+    // plays there, they wait for its end.
+    if (m_showTransition)
+        m_cardScenePending = true;
     else
-        showDisconnectedStateUI();
+        startCardScene();
     rebuild();
+}
+
+void PrivateServerSequences::startCardScene()
+{
+    m_cardScenePending = false;
+    if (m_showConnectedState)
+        showConnectedStateUI();
+    else if (m_showDisconnectedState)
+        showDisconnectedStateUI();
+}
+
+void PrivateServerSequences::endTransition()
+{
+    m_showTransition = false;
+    rebuild();
+    if (m_cardScenePending)
+        startCardScene();
 }
 
 QCoro::Task<> PrivateServerSequences::showConnectedStateUI()
@@ -431,7 +474,8 @@ QCoro::Task<> PrivateServerSequences::showDisconnectedStateUI()
 QCoro::Task<> PrivateServerSequences::toggleConnection()
 {
     QPointer<PrivateServerSequences> self(this);
-    if (Utils::isDeviceUsingExitNode()) {
+    // Another exit node serving this device is not this server's to pause.
+    if (serverInUse()) {
         showDisconnectingAnimation();
         co_await Utils::hardStopExitNode();
         co_return;
@@ -439,26 +483,27 @@ QCoro::Task<> PrivateServerSequences::toggleConnection()
     if (m_vpnDevice) {
         const DevicePtr server = m_vpnDevice;
         showReconnectingAnimation();
-        const bool used = co_await ApiCaller::shared().useExitNode(server->deviceID);
-        if (!self)
+        bool used = co_await ApiCaller::shared().useExitNode(server->deviceID);
+        if (gone(self))
             co_return;
         if (used) {
             co_await Utils::updateToShowUsingExitNode();
-            if (!self)
+            if (gone(self))
                 co_return;
-            checkForVpnDevice();
-            m_showConnectedState = true;
-            m_showDisconnectedState = false;
-        } else {
-            // The connected card only for a use that the backend accepted.
-            if (shown())
-                Elements::showSnackBar(m_host.screen, translated("failed_to_use") + QLatin1Char(' ')
-                                                          + server->nickname.value_or(QString()) + QLatin1Char(' ')
-                                                          + translated("as_exit_node") + QStringLiteral(", ")
-                                                          + translated("please_try_again"));
-            m_showConnectedState = false;
-            m_showDisconnectedState = true;
+            // The connected card only when the server's record, read again, serves this device.
+            co_await checkForVpnDevice();
+            if (gone(self))
+                co_return;
+            used = serverInUse();
         }
+        if (!used) {
+            Elements::showSnackBar(m_host.screen, translated("failed_to_use") + QLatin1Char(' ')
+                                                      + server->nickname.value_or(QString()) + QLatin1Char(' ')
+                                                      + translated("as_exit_node") + QStringLiteral(", ")
+                                                      + translated("please_try_again"));
+        }
+        m_showConnectedState = used;
+        m_showDisconnectedState = !used;
     }
     rebuild();
 }
@@ -473,8 +518,7 @@ QCoro::Task<> PrivateServerSequences::showReconnectingAnimation()
     type(translated("connecting_to_server"));
     if (!co_await stillShownAfter(reconnectSceneMs))
         co_return;
-    m_showTransition = false;
-    rebuild();
+    endTransition();
     co_await checkForVpnDevice();
 }
 
@@ -488,8 +532,7 @@ QCoro::Task<> PrivateServerSequences::showDisconnectingAnimation()
     type(translated("pausing_server"));
     if (!co_await stillShownAfter(pauseSceneMs))
         co_return;
-    m_showTransition = false;
-    rebuild();
+    endTransition();
     co_await checkForVpnDevice();
     if (self)
         startPeriodicCheck();
@@ -519,16 +562,18 @@ QCoro::Task<> PrivateServerSequences::stopVPNServerWithAnimation()
 {
     QPointer<PrivateServerSequences> self(this);
     m_showTransition = true;
+    m_destroyScenePlaying = true;
     m_showDrone = false;
     m_showUnboxing = false;
     rebuild();
     play(m_vmController, int(AvatarAnimation::explosion));
     type(translated("destroying_server"));
     co_await performVPNServerRemoval();
-    if (!self)
+    if (gone(self))
         co_return;
     if (!co_await stillShownAfter(destroySceneMs))
         co_return;
+    m_destroyScenePlaying = false;
     m_showTransition = false;
     rebuild();
     if (m_host.startRegularTyping)
@@ -537,9 +582,11 @@ QCoro::Task<> PrivateServerSequences::stopVPNServerWithAnimation()
 
 void PrivateServerSequences::endRemoval(const char *snackBarKey)
 {
-    if (snackBarKey && shown())
-        Elements::showSnackBar(m_host.screen, translated(snackBarKey));
     vpnServerRemovalRetries = 0;
+    if (m_disposed || !shown())
+        return;
+    if (snackBarKey)
+        Elements::showSnackBar(m_host.screen, translated(snackBarKey));
     m_isBusy = false;
     rebuild();
 }
@@ -564,12 +611,12 @@ QCoro::Task<> PrivateServerSequences::performVPNServerRemoval()
     bool removed = false;
     try {
         co_await Utils::hardStopExitNode(true);
-        if (!self) {
+        if (gone(self)) {
             vpnServerRemovalRetries = 0;
             co_return;
         }
         removed = co_await ApiCaller::shared().removeDevice(serverID, setup);
-        if (!self) {
+        if (gone(self)) {
             vpnServerRemovalRetries = 0;
             co_return;
         }
@@ -577,16 +624,17 @@ QCoro::Task<> PrivateServerSequences::performVPNServerRemoval()
             m_vpnDevice = nullptr;
             m_showConnectedState = false;
             m_showDisconnectedState = false;
-            m_showTransition = false;
+            if (!m_destroyScenePlaying)
+                m_showTransition = false;
             m_isCheckingVpn = false;
             rebuild();
             co_await ApiCaller::shared().listGroups();
-            if (!self) {
+            if (gone(self)) {
                 vpnServerRemovalRetries = 0;
                 co_return;
             }
             co_await Utils::checkToUpdateWGConfig();
-            if (!self) {
+            if (gone(self)) {
                 vpnServerRemovalRetries = 0;
                 co_return;
             }
@@ -596,7 +644,7 @@ QCoro::Task<> PrivateServerSequences::performVPNServerRemoval()
         }
     } catch (const std::exception &error) {
         qCWarning(lcServerSequences) << "Server removal failed:" << error.what();
-        if (!self) {
+        if (gone(self)) {
             vpnServerRemovalRetries = 0;
             co_return;
         }

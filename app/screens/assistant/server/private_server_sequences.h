@@ -38,8 +38,8 @@ class PrivateServerSequences : public QObject {
     Q_PROPERTY(QString selectedRegionIsoCode READ selectedRegionIsoCode NOTIFY changed)
     // "protect_me" is offered: no server known, nothing running and the first check is over.
     Q_PROPERTY(bool canStartServer READ canStartServer NOTIFY changed)
-    // This device routes through an exit node: "pause_server", else "use_server".
-    Q_PROPERTY(bool isUsingExitNode READ isUsingExitNode NOTIFY changed)
+    // The server serves this device: "pause_server" pauses it, else "use_server" uses it.
+    Q_PROPERTY(bool serverInUse READ serverInUse NOTIFY changed)
     Q_PROPERTY(ZelvoMarkdownTypewriterController *typewriter READ typewriter CONSTANT)
     Q_PROPERTY(ZelvoAnimationController *serverController READ serverController CONSTANT)
     Q_PROPERTY(ZelvoAnimationController *vmController READ vmController CONSTANT)
@@ -90,7 +90,7 @@ public:
     CountryRegionModelPtr selectedRegion() const { return m_selectedRegion; }
     QString selectedRegionIsoCode() const { return m_selectedRegion ? m_selectedRegion->isoCode : QString(); }
     bool canStartServer() const { return !m_vpnDevice && !m_isBusy && !m_isCheckingVpn && !m_showTransition; }
-    bool isUsingExitNode() const;
+    bool serverInUse() const;
     bool isMonitoring() const { return m_monitoringTimer.isActive(); }
     ZelvoMarkdownTypewriterController *typewriter() const { return m_host.typewriter; }
     ZelvoAnimationController *serverController() const { return m_host.serverController; }
@@ -143,9 +143,17 @@ private:
     QCoro::Task<> showReconnectingAnimation();
     QCoro::Task<> showDisconnectingAnimation();
     void clearSceneFlags();
+    void startCardScene();
+    // The transition view goes; a card's scenes that waited for it start.
+    void endTransition();
     // Waits, then tells whether these sequences and their screen are still there; nothing of
     // this object may be touched after a false.
     QCoro::Task<bool> stillShownAfter(qint64 ms);
+    // After a wait: the sequences or their screen went, and nothing of them may be touched.
+    static bool gone(const QPointer<PrivateServerSequences> &self);
+    // The current network's server, its record read again from the backend when the cached
+    // list has one: that record may no longer say what serves this device.
+    static QCoro::Task<DevicePtr> reloadVPNDevice();
 
     Host m_host;
     QPointer<ZelvoMarkdownTypewriterController> m_typewriter;
@@ -168,5 +176,8 @@ private:
     QStringList m_progressTexts;
     int m_shownProgressTexts = 0;
     bool m_tickRunning = false;
+    // The destruction's scene plays its length whatever the removal answers meanwhile.
+    bool m_destroyScenePlaying = false;
+    bool m_cardScenePending = false;
     bool m_disposed = false;
 };

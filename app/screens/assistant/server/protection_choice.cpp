@@ -1,16 +1,13 @@
 #include "protection_choice.h"
 
-#include "core/network/api_caller.h"
 #include "core/security/stored_preferences.h"
-#include "core/state/app_state.h"
-#include "core/state/user_role.h"
 #include "core/utils/translations.h"
 #include "screens/assistant/widgets/zelvo_animation_controller.h"
 #include "screens/assistant/widgets/zelvo_markdown_typewriter_controller.h"
 #include "screens/help_video/promo_video_player.h"
+#include "screens/private_server/zelvo_vpn_screen.h"
 #include "shell/navigator.h"
 #include "shell/route_result.h"
-#include "widgets/elements.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -24,18 +21,6 @@ const QString kModule = QStringLiteral("Zelvomesh.Screens.AssistantServer");
 QString translated(const QString &key) { return Utils::getString(key); }
 
 } // namespace
-
-// Region picker seam.
-
-void RegionPicker::finish(ScreenState *picker, const CountryRegionModelPtr &region)
-{
-    for (QObject *object = picker; object; object = object->parent()) {
-        if (auto *screen = qobject_cast<ScreenState *>(object); screen && screen->route()) {
-            Navigator::instance().remove(screen->route(), QVariant::fromValue(region));
-            return;
-        }
-    }
-}
 
 CountryRegionModelPtr RegionPicker::fromResult(const QVariant &result)
 {
@@ -150,11 +135,10 @@ QCoro::Task<> AvatarProtectionChoiceScreen::choose(ProtectionType type)
         this->type(type == ProtectionType::wifi ? QStringLiteral("wifi_choice_explanation")
                                                  : QStringLiteral("digital_presence_choice_explanation"));
         co_await zelvo::sleep(explanationMs);
-        if (!self)
+        if (!self || !mounted())
             co_return;
     }
-    if (mounted())
-        co_await openRegionBottomSheet();
+    co_await openRegionBottomSheet();
 }
 
 QCoro::Task<> AvatarProtectionChoiceScreen::openRegionBottomSheet()
@@ -173,6 +157,8 @@ QCoro::Task<> AvatarProtectionChoiceScreen::openRegionBottomSheet()
     if (!self)
         co_return;
     m_sheet = nullptr;
+    if (!mounted())
+        co_return;
     const CountryRegionModelPtr region = RegionPicker::fromResult(result);
     if (region && m_selectedType && mounted()) {
         if (route())
@@ -195,7 +181,8 @@ void AvatarProtectionChoiceScreen::showSkipConfirmation()
 {
     QPointer<AvatarProtectionChoiceScreen> self(this);
     const Route *dialog = ProtectionSkipDialog::show(this, [self](ProtectionSkipDialog::Answer answer) {
-        if (!self)
+        // Closed because the screen went: nothing was chosen.
+        if (!self || !self->mounted())
             return;
         self->setBusy(false);
         if (answer == ProtectionSkipDialog::Answer::justOnce)
@@ -270,15 +257,15 @@ void AvatarProtectionChoiceScreen::onUserActive()
 
 // The region sheet.
 
-ProtectionRegionSheet::ProtectionRegionSheet(const QString &title, const QString &selectionTitle) : m_title(title)
+ProtectionRegionSheet::ProtectionRegionSheet(const QString &title, const QString &selectionTitle)
+    : m_title(title), m_picker(new ZelvoVPNScreen(true, selectionTitle, false))
 {
-    if (RegionPicker::make)
-        m_embedded = RegionPicker::make(selectionTitle);
-    if (!m_embedded.screen) {
-        m_embedded.screen = new PlaceholderRegionPicker(selectionTitle);
-        m_embedded.view = viewUrl(kModule, QStringLiteral("PlaceholderRegionPickerView"));
-    }
-    m_embedded.screen->setParent(this);
+    m_picker->setParent(this);
+}
+
+QUrl ProtectionRegionSheet::pickerView() const
+{
+    return viewUrl(QStringLiteral("Zelvomesh.Screens.PrivateServer"), QStringLiteral("ZelvoVPNScreenView"));
 }
 
 Route *ProtectionRegionSheet::makeRoute(const QString &title, const QString &selectionTitle)
@@ -289,52 +276,9 @@ Route *ProtectionRegionSheet::makeRoute(const QString &title, const QString &sel
                      new ProtectionRegionSheet(title, selectionTitle), options);
 }
 
-void ProtectionRegionSheet::onMounted() { m_embedded.screen->mount(); }
+void ProtectionRegionSheet::onMounted() { m_picker->mount(); }
 
-void ProtectionRegionSheet::onDisposed() { m_embedded.screen->dispose(); }
-
-// The placeholder picker.
-
-QStringList PlaceholderRegionPicker::regionNames() const
-{
-    QStringList names;
-    for (const auto &region : m_regions)
-        names << region->country + QStringLiteral(" - ") + region->cities.value(0);
-    return names;
-}
-
-void PlaceholderRegionPicker::onMounted()
-{
-    if (AppState::allVMRegions && !AppState::allVMRegions->isEmpty()) {
-        m_regions = *AppState::allVMRegions;
-        emit regionsChanged();
-        return;
-    }
-    load();
-}
-
-QCoro::Task<> PlaceholderRegionPicker::load()
-{
-    QPointer<PlaceholderRegionPicker> self(this);
-    const std::shared_ptr<RegionList> regions = co_await ApiCaller::shared().getGCPRegions();
-    if (!self || !mounted() || !regions)
-        co_return;
-    m_regions = *regions;
-    emit regionsChanged();
-}
-
-void PlaceholderRegionPicker::pick(int index)
-{
-    if (index < 0 || index >= m_regions.size() || !mounted())
-        return;
-    if (!Utils::isNetworkAdmin()) {
-        Elements::showSnackBar(this, translated(QStringLiteral("only_owners_can_start_the_vpn_server")));
-        return;
-    }
-    const CountryRegionModelPtr region = m_regions.at(index);
-    Utils::saveRecentVpnRegion(region->regionName);
-    RegionPicker::finish(this, region);
-}
+void ProtectionRegionSheet::onDisposed() { m_picker->dispose(); }
 
 // The skip dialog.
 

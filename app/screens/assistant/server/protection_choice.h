@@ -27,21 +27,10 @@ struct ProtectionChoiceResult {
 };
 Q_DECLARE_METATYPE(ProtectionChoiceResult)
 
-// The region picker the choice's sheet holds. The private-server screen provides it in its
-// selection mode: `make` gives its screen (owned by the sheet from then on) and view for the
-// prompt; the picker ends the sheet with RegionPicker::finish. Until it is set, a plain list
-// of the offered regions stands in.
-namespace RegionPicker {
-struct Embedded {
-    ScreenState *screen = nullptr;
-    QUrl view;
-};
-inline std::function<Embedded(const QString &selectionTitle)> make;
-// Ends the route that the picker is part of with the region as its result.
-void finish(ScreenState *picker, const CountryRegionModelPtr &region);
 // The region a sheet's result holds; null for a dismissed sheet.
+namespace RegionPicker {
 CountryRegionModelPtr fromResult(const QVariant &result);
-} // namespace RegionPicker
+}
 
 class AvatarProtectionChoiceScreen : public ScreenState, public UserIdleDetection {
     Q_OBJECT
@@ -115,7 +104,8 @@ private:
     zelvo::Timer m_laughEndTimer;
 };
 
-// The bottom sheet of the protection choice: its title over the region picker.
+// The bottom sheet of the protection choice: its title over the private VPN server screen in
+// its selection mode, which ends the sheet with the tapped region.
 class ProtectionRegionSheet : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -129,8 +119,8 @@ public:
     static Route *makeRoute(const QString &title, const QString &selectionTitle);
 
     QString title() const { return m_title; }
-    QUrl pickerView() const { return m_embedded.view; }
-    ScreenState *picker() const { return m_embedded.screen; }
+    QUrl pickerView() const;
+    ScreenState *picker() const { return m_picker; }
 
 protected:
     void onMounted() override;
@@ -138,39 +128,7 @@ protected:
 
 private:
     QString m_title;
-    RegionPicker::Embedded m_embedded;
-};
-
-// PLACEHOLDER region picker until the private-server screen's picker is set in RegionPicker:
-// the offered regions as a plain list; a tap by a network admin stores the region as recent and
-// ends the sheet with it, anyone else gets the refusal and the sheet stays.
-class PlaceholderRegionPicker : public ScreenState {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Made by C++")
-    Q_PROPERTY(QString selectionTitle READ selectionTitle CONSTANT)
-    Q_PROPERTY(QStringList regionNames READ regionNames NOTIFY regionsChanged)
-
-public:
-    explicit PlaceholderRegionPicker(const QString &selectionTitle) : m_selectionTitle(selectionTitle) {}
-
-    QString selectionTitle() const { return m_selectionTitle; }
-    QStringList regionNames() const;
-    QList<CountryRegionModelPtr> regions() const { return m_regions; }
-
-    Q_INVOKABLE void pick(int index);
-
-signals:
-    void regionsChanged();
-
-protected:
-    void onMounted() override;
-
-private:
-    QCoro::Task<> load();
-
-    QString m_selectionTitle;
-    QList<CountryRegionModelPtr> m_regions;
+    ScreenState *m_picker;
 };
 
 // The skip dialog: "just_once", "always", "cancel".
