@@ -1,5 +1,6 @@
 // The mascot controller and player on the virtual clock, with the real animation files, and
 // the server-creation scenes.
+#include "screens/assistant/server/private_server_sequences.h"
 #include "screens/assistant/widgets/flags.h"
 #include "screens/assistant/widgets/server_creation_scenes.h"
 #include "screens/assistant/widgets/zelvo_animation_controller.h"
@@ -7,6 +8,7 @@
 #include "screens/assistant/widgets/zelvo_lottie_item.h"
 #include "shell/assets.h"
 #include "shell/qml_setup.h"
+#include "shell/screen_state.h"
 #include "support/virtual_scheduler.h"
 
 #include <QQmlComponent>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <rlottie.h>
 #include <memory>
 
 namespace {
@@ -343,6 +346,68 @@ TEST(AnimationFilesTest, EveryFileHasTheMachineAndInputItsAnimationsNeed)
     EXPECT_EQ(missing.status(), ZelvoLottieItem::Error);
 }
 
+// A frame of an animation file as rlottie draws it, 256 x 256.
+QImage drawFrame(const QString &file, int frame)
+{
+    const auto animation = rlottie::Animation::loadFromFile(ZelvoLottieItem::filePath(file).toStdString(), false);
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!animation)
+        return {};
+    rlottie::Surface surface(reinterpret_cast<uint32_t *>(image.bits()), 256, 256, size_t(image.bytesPerLine()));
+    animation->renderSync(size_t(frame), surface);
+    return image;
+}
+
+// The segment of a file's input in its first machine.
+AnimationSegment segmentOf(const QString &file, const QString &input)
+{
+    const auto machines = readStateMachines(ZelvoLottieItem::filePath(file).replace(QStringLiteral(".json"), QStringLiteral(".machines.json")));
+    for (const StateMachineDefinition &machine : machines)
+        for (const StateMachineInputDefinition &i : machine.inputs)
+            if (i.name == input)
+                return i.segment;
+    return {};
+}
+
+TEST(AnimationFilesTest, AFileThatHoldsAPoseKeepsItWhenItsInputIsOff)
+{
+    Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+    struct Case {
+        const char *file;
+        const char *input;
+        int inputFrame; // the frame of the input's segment that the idle holds
+    };
+    // Asleep, hand on hip, meditating, the ready monitor with its check: the player ends the
+    // input after a while, and the picture must not say otherwise than the words.
+    for (const Case &c : std::vector<Case>{{"zelvo-sleeping", "isSleeping", 0}, {"zelvo-states", "hipHand", 0},
+                                           {"connection/zelvo-meditate", "meditate", 0},
+                                           {"creating_vm/7-pc_pronto", "reflection", 59}}) {
+        SCOPED_TRACE(c.file);
+        const AnimationSegment segment = segmentOf(QString::fromLatin1(c.file), QString::fromLatin1(c.input));
+        ASSERT_GT(segment.to, segment.from);
+        const QImage idle = drawFrame(QString::fromLatin1(c.file), 0);
+        ASSERT_FALSE(idle.isNull());
+        EXPECT_EQ(idle, drawFrame(QString::fromLatin1(c.file), segment.from + c.inputFrame));
+    }
+}
+
+TEST(AnimationFilesTest, NoFrameOfTheMascotsBlinkHasABlankFace)
+{
+    Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+    // Around the left eye (drawn at half size): the pupil or the closed-eye line is always there.
+    const QRect eye(95, 75, 26, 13);
+    for (int frame = 0; frame < 60; ++frame) {
+        const QImage picture = drawFrame(QStringLiteral("zelvo-actions"), frame);
+        ASSERT_FALSE(picture.isNull());
+        bool feature = false;
+        for (int y = eye.top(); y <= eye.bottom() && !feature; ++y)
+            for (int x = eye.left(); x <= eye.right() && !feature; ++x)
+                feature = qGray(picture.pixel(x, y)) < 150 && qAlpha(picture.pixel(x, y)) > 200;
+        EXPECT_TRUE(feature) << "frame " << frame;
+    }
+}
+
 TEST(FlagsTest, CodesFindThePackagedFlagAndAnythingElseTheNeutralOne)
 {
     Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
@@ -408,6 +473,64 @@ TEST_F(SceneTest, BothScenesShowTheGermanFlag)
     auto *unboxing = qobject_cast<ZelvoLottieItem *>(findNamed(root.get(), QStringLiteral("unboxing")));
     ASSERT_TRUE(unboxing && unboxing->attached());
     EXPECT_EQ(unboxing->attached()->findInput(QStringLiteral("unboxing"))->value, 1);
+}
+
+// The creation's opening scenes as the transition view shows them: made when shown, each plays
+// from its first frame, also when the view was there long before and at a second creation.
+TEST_F(SceneTest, TheOpeningScenesPlayFromTheirStartEachTimeTheyAreShown)
+{
+    ScreenState home;
+    home.mount();
+    ZelvoMarkdownTypewriterController typewriter;
+    ZelvoAnimationController serverScene;
+    ZelvoAnimationController vmScene;
+    PrivateServerSequences sequences({&home, &typewriter, &serverScene, &vmScene, {}, {}, {}, {}, {}});
+    sequences.setIsCheckingVpn(false);
+    engine.rootContext()->setContextProperty(QStringLiteral("sequences"), &sequences);
+    load(R"(import Zelvomesh.Screens.AssistantServer
+Item {
+    width: 300; height: 500
+    AvatarTransitionView { anchors.fill: parent; visible: sequences.showTransition; server: sequences }
+})");
+    // The view waited long enough for any flight made with it to have ended.
+    clock.advanceBy(10000);
+    auto region = std::make_shared<CountryRegionModel>();
+    region->isoCode = QStringLiteral("DE");
+    region->cities = {QStringLiteral("Frankfurt")};
+    // The first frame of the segment that the scene's input plays.
+    const auto startFrame = [](ZelvoLottieItem *scene, const QString &input) {
+        for (const StateMachineDefinition &machine : scene->stateMachines())
+            if (machine.name == scene->attached()->name())
+                for (const StateMachineInputDefinition &i : machine.inputs)
+                    if (i.name == input)
+                        return i.segment.from;
+        return -1;
+    };
+    for (int creation = 1; creation <= 2; ++creation) {
+        SCOPED_TRACE(creation);
+        sequences.showConnectionAnimations(region);
+        clock.runDue();
+        QTest::qWait(10);
+        clock.runDue();
+        QQuickItem *box = findNamed(root.get(), QStringLiteral("droneBox"));
+        auto *drone = qobject_cast<ZelvoLottieItem *>(findNamed(root.get(), QStringLiteral("drone")));
+        ASSERT_TRUE(box && drone && drone->attached());
+        EXPECT_DOUBLE_EQ(box->x(), -120) << "the flight starts when the scene shows";
+        EXPECT_NEAR(drone->frame(), startFrame(drone, QStringLiteral("drone")), 1.0);
+        clock.advanceBy(7000);
+        QTest::qWait(10);
+        clock.runDue();
+        EXPECT_FALSE(findNamed(root.get(), QStringLiteral("droneScene")));
+        auto *unboxing = qobject_cast<ZelvoLottieItem *>(findNamed(root.get(), QStringLiteral("unboxing")));
+        ASSERT_TRUE(unboxing && unboxing->attached());
+        EXPECT_NEAR(unboxing->frame(), startFrame(unboxing, QStringLiteral("unboxing")), 1.0)
+            << "the box is unpacked from its start";
+        // The unboxing plays to its end before the next creation.
+        clock.advanceBy(7500);
+        QTest::qWait(10);
+    }
+    sequences.dispose();
+    home.dispose();
 }
 
 } // namespace

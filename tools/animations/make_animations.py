@@ -20,15 +20,19 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ass
 SM1 = "State Machine 1"
 
 
-def mascot_file(name, segments):
-    """segments: [(input, kind, frames, loops, pose(m, segment))] after a 60-frame idle."""
+def mascot_file(name, segments, idle_pose=None, idle_frames=60):
+    """segments: [(input, kind, frames, loops, pose(m, segment))] after the idle. A file that holds
+    one pose has it as its idle too: the pose stays once its input is off again."""
     t = Timeline()
-    t.segment("idle", 60)
+    t.segment("idle", idle_frames)
     for input_name, _, frames, _, _ in segments:
         t.segment(input_name, frames)
     a = Animation(name, 512, 512, t)
     m = Mascot(a)
-    m.idle()
+    if idle_pose:
+        idle_pose(m, "idle")
+    else:
+        m.idle()
     for input_name, _, _, _, pose in segments:
         pose(m, input_name)
     write(ROOT, name, a, [(SM1, [(n, kind, n, loops) for n, kind, _, loops, _ in segments])])
@@ -134,8 +138,9 @@ def main():
         ("basicLaugh", "trigger", 30, False, basic_laugh),
         ("bigLaugh", "trigger", 60, False, big_laugh),
     ])
-    mascot_file("zelvo-states", [("hipHand", "boolean", 60, True, hip_hand)])
-    mascot_file("zelvo-sleeping", [("isSleeping", "boolean", 120, True, sleeping)])
+    mascot_file("zelvo-states", [("hipHand", "boolean", 60, True, hip_hand)], idle_pose=hip_hand)
+    mascot_file("zelvo-sleeping", [("isSleeping", "boolean", 120, True, sleeping)], idle_pose=sleeping,
+                idle_frames=120)
     mascot_file("zelvo-pointing", [
         ("upLeft", "trigger", 60, False, point(-1, True)),
         ("upRight", "trigger", 60, False, point(1, True)),

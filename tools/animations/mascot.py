@@ -116,6 +116,8 @@ class Mascot:
         n = self._length(segment)
         self.body_scale.key(segment, (n // 2, [101, 102, 100]))
         self.lid.key(segment, (n - 14, [100, 0]), (n - 10, [100, 100]), (n - 6, [100, 0]))
+        # While the lids are shut the closed-eye line shows, so no frame has a blank face.
+        self.lid_line.key(segment, (n - 12, 0), (n - 11, 100), (n - 9, 100), (n - 8, 0))
 
     def _length(self, segment):
         start, end = self.a.timeline.segments[segment]

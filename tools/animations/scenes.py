@@ -177,8 +177,11 @@ def pc_ready(root):
     a.layer("pc", [group(monitor(a, 200, 150))])
     a.layer("check", [group([path([(160, 150), (190, 180), (246, 118)], closed=False), stroke(GREEN, 16)],
                             pivot=(200, 150), scale=check)])
+    # The check stays when the reflection is over: the server is ready. The shine shows only
+    # while it sweeps.
+    check.hold("idle", [100, 100])
     a.layer("shine", [group([path([(-10, -60), (20, -60), (-10, 60), (-40, 60)]), fill("#FFFFFF", 45)])],
-            position=shine)
+            position=shine, opacity=a.prop(0).key("reflection", (1, 100), (29, 100), (30, 0)))
     write(root, "creating_vm/7-pc_pronto", a, [(SM1, [("reflection", "boolean", "reflection", True)])])
 
 
@@ -220,16 +223,17 @@ def linked(root, name, input_name, broken):
 
 def meditate(root):
     t = Timeline()
-    t.segment("idle", 60)
+    # The idle meditates too: the pose stays while the card shows, after its input is off.
+    t.segment("idle", 90)
     t.segment("meditate", 90)
     a = Animation("meditate", 512, 512, t)
     m = Mascot(a)
-    m.idle()
-    m.lid.hold("meditate", [100, 100])
-    m.lid_line.hold("meditate", 100)
-    m.left_arm.hold("meditate", 70)
-    m.right_arm.hold("meditate", -70)
-    m.body_pos.key("meditate", (22, [256, 440, 0]), (45, [256, 424, 0]), (68, [256, 440, 0]))
+    for segment in ("idle", "meditate"):
+        m.lid.hold(segment, [100, 100])
+        m.lid_line.hold(segment, 100)
+        m.left_arm.hold(segment, 70)
+        m.right_arm.hold(segment, -70)
+        m.body_pos.key(segment, (22, [256, 440, 0]), (45, [256, 424, 0]), (68, [256, 440, 0]))
     write(root, "connection/zelvo-meditate", a, [(SM1, [("meditate", "boolean", "meditate", True)])])
 
 
