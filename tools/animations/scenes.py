@@ -201,20 +201,23 @@ def explosion(root):
 
 def linked(root, name, input_name, broken):
     a = scene(name, 400, 300, [(input_name, "boolean", True)])
-    pulse = a.prop([110, 230, 0])
+    # The cable runs from the server up to the cloud (the internet), whole or broken.
+    start, end = (146, 200), (232, 152)
+    mid_a, mid_b = (181, 180), (197, 171)
+    pulse = a.prop([start[0], start[1], 0])
     colour = RED if broken else GREEN
     if broken:
-        pulse.key(input_name, (30, [200, 230, 0]), (59, [110, 230, 0]))
+        pulse.key(input_name, (30, [mid_a[0], mid_a[1], 0]), (59, [start[0], start[1], 0]))
     else:
-        pulse.key(input_name, (59, [290, 230, 0]))
+        pulse.key(input_name, (59, [end[0], end[1], 0]))
     shake = a.prop(0)
     if broken:
         shake.key(input_name, *[(f, 6 if i % 2 else -6) for i, f in enumerate(range(4, 60, 8))])
     a.layer("cloud", [cloud(290, 110)])
     a.layer("tnt", [group(tnt(290, 120))], pivot=(290, 120), rotation=shake)
     a.layer("server", [server(a, 110, 200, scale=60)])
-    link = [path([(146, 230), (270, 230)], closed=False)] if not broken else \
-        [path([(146, 230), (196, 230)], closed=False), path([(224, 230), (270, 230)], closed=False)]
+    link = [path([start, end], closed=False)] if not broken else \
+        [path([start, mid_a], closed=False), path([mid_b, end], closed=False)]
     a.layer("link", [group(link + [stroke(colour, 8)])])
     a.layer("pulse", [group([ellipse(0, 0, 22, 22), fill(colour)])], position=pulse,
             opacity=a.prop(0).hold(input_name, 100))
