@@ -17,7 +17,10 @@ Item {
             model: Navigator
             delegate: RouteHost {
                 required property Route route
+                required property int index
                 hosted: route
+                // Keys go to the top route: its field focused when shown takes the typing.
+                isTop: index === Navigator.depth - 1
                 width: root.width
                 height: root.height
             }

@@ -5,6 +5,7 @@ import Zelvomesh
 Item {
     id: host
     property Route hosted
+    property bool isTop: false
     visible: hosted && !hosted.covered
 
     Rectangle {
@@ -19,6 +20,7 @@ Item {
 
     RouteView {
         anchors.fill: parent
+        focus: host.isTop
         route: host.hosted
     }
 }

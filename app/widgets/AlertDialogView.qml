@@ -63,10 +63,10 @@ Item {
                             color: "#57B5F7"
                             text: modelData.label
                         }
-                        MouseArea {
+                        TapArea {
                             id: tap
                             anchors.fill: parent
-                            onClicked: view.screen.press(index)
+                            onTapped: view.screen.press(index)
                         }
                     }
                 }

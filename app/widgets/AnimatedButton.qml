@@ -94,13 +94,14 @@ Item {
         }
     }
 
-    MouseArea {
+    TapArea {
         anchors.fill: parent
         enabled: button.isEnabled
-        onPressed: buttonState.press()
+        onPressedChanged: if (pressed) buttonState.press()
         onReleased: buttonState.release()
         onCanceled: buttonState.cancel()
         onContainsMouseChanged: if (pressed && !containsMouse) buttonState.cancel()
+        onDraggedChanged: if (dragged) buttonState.abort()
     }
 
     Keys.onPressed: (event) => {

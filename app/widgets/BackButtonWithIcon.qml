@@ -31,9 +31,9 @@ Item {
         imageHeight: 24
         color: back.color
     }
-    MouseArea {
+    TapArea {
         anchors.fill: parent
-        onClicked: back.activate()
+        onTapped: back.activate()
     }
     Keys.onReturnPressed: activate()
 }

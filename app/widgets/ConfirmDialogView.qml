@@ -48,6 +48,7 @@ Item {
 
                 SafeTapGestureDetector {
                     objectName: "cancelAction"
+                    accessibleName: view.screen.cancelLabel
                     width: (parent.width - 4) / 2
                     height: parent.height
                     action: () => view.screen.cancel()
@@ -64,6 +65,7 @@ Item {
                 }
                 SafeTapGestureDetector {
                     objectName: "confirmAction"
+                    accessibleName: view.screen.confirmLabel
                     width: (parent.width - 4) / 2
                     height: parent.height
                     action: () => view.screen.confirm()

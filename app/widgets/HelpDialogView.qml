@@ -59,9 +59,9 @@ Item {
                             imageHeight: 18
                             color: Theme.gray200
                         }
-                        MouseArea {
+                        TapArea {
                             anchors.fill: parent
-                            onClicked: view.screen.close()
+                            onTapped: view.screen.close()
                         }
                     }
                 }

@@ -97,10 +97,10 @@ Rectangle {
             color: Theme.gray200
         }
     }
-    MouseArea {
+    TapArea {
         anchors.fill: parent
         enabled: tile.tappable
-        onClicked: tile.tapped(tile.card.deviceID)
+        onTapped: tile.tapped(tile.card.deviceID)
     }
     Keys.onReturnPressed: if (tappable) tapped(card.deviceID)
 }

@@ -29,9 +29,9 @@ Item {
         anchors.fill: parent
     }
 
-    MouseArea {
+    TapArea {
         anchors.fill: parent
-        onClicked: guard.tap()
+        onTapped: guard.tap()
     }
 
     Keys.onPressed: (event) => { event.accepted = guard.handleKey(event.key) }

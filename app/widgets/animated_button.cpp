@@ -44,10 +44,12 @@ void AnimatedButtonState::press()
     // Not owned by the button: the action runs even when the button was removed meanwhile.
     QPointer<AnimatedButtonState> self(this);
     const std::shared_ptr<bool> pressedFlag = m_pressedFlag;
+    m_pressAborted = std::make_shared<bool>(false);
+    const std::shared_ptr<bool> aborted = m_pressAborted;
     const QJSValue action = m_action;
     const std::function<void()> callback = m_callback;
-    zelvo::scheduler().singleShot(actionDelayMs, [self, pressedFlag, action, callback]() mutable {
-        if (*pressedFlag)
+    zelvo::scheduler().singleShot(actionDelayMs, [self, pressedFlag, aborted, action, callback]() mutable {
+        if (*pressedFlag || *aborted)
             return;
         if (action.isCallable()) {
             const QJSValue result = action.call();
@@ -76,6 +78,12 @@ void AnimatedButtonState::cancel()
     setPressed(false);
     m_backTimer.stop();
     runBack();
+}
+
+void AnimatedButtonState::abort()
+{
+    *m_pressAborted = true;
+    cancel();
 }
 
 void AnimatedButtonState::runBack()

@@ -1,7 +1,7 @@
 #pragma once
 // The state of AnimatedButton.qml: the press animation's direction and the timing of the tap
 // action. The action runs 250 ms after a press that has ended (released or slid off) by then;
-// a press held longer runs nothing. The view animates the scale toward the direction set here.
+// a press held longer, or one that became a drag, runs nothing. The view animates the scale toward the direction set here.
 
 #include "core/base/scheduler.h"
 
@@ -48,6 +48,8 @@ public:
     Q_INVOKABLE void release();
     // The pointer left the button while pressed.
     Q_INVOKABLE void cancel();
+    // The press became a drag: it ends and its action does not run.
+    Q_INVOKABLE void abort();
 
 signals:
     void enabledChanged();
@@ -73,6 +75,8 @@ private:
     bool m_inPress = false;
     // Shared with the pending action, which runs even when the button has gone meanwhile.
     std::shared_ptr<bool> m_pressedFlag = std::make_shared<bool>(false);
+    // Set by abort() for the press in progress; each press gets its own.
+    std::shared_ptr<bool> m_pressAborted = std::make_shared<bool>(false);
     zelvo::Timer m_backTimer;
     zelvo::Timer m_colorTimer;
 };

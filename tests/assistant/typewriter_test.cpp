@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,6 +63,54 @@ TEST_F(TypewriterTest, TypesOneCodePointPerTickSoASurrogatePairIsOneStep)
     EXPECT_EQ(typed().value(0), text);
     clock.advanceBy(10);
     EXPECT_FALSE(controller.isTyping());
+}
+
+TEST_F(TypewriterTest, WhileALineTypesItsLinksAndEmphasisShowAsTheyRenderNeverTheirMarkup)
+{
+    const QString text = QStringLiteral("Open [the settings](zelvomesh://open/settings) **now**, or _later_.");
+    const QString rendered = QStringLiteral("Open the settings now, or later.");
+    controller.enqueue(text);
+    clock.runDue();
+    QStringList shown;
+    for (qsizetype step = 0; step <= text.size(); ++step) {
+        clock.advanceBy(10);
+        QTextDocument document;
+        document.setHtml(state.blocks()->rows().last().html);
+        QString plain = document.toPlainText();
+        if (plain.endsWith(QLatin1Char('|')))
+            plain.chop(1);
+        EXPECT_TRUE(rendered.startsWith(plain)) << plain.toStdString() << " after " << step;
+        if (shown.isEmpty() || shown.last() != plain)
+            shown << plain;
+    }
+    EXPECT_EQ(shown.last(), rendered);
+    // Each rendered character appeared in turn, the link's target and the marks taking no step.
+    EXPECT_TRUE(shown.contains(QStringLiteral("Open the s")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Open the settings n")));
+    QTextDocument linked;
+    linked.setHtml(ZelvoMarkdown::toHtmlTyped(text, {}, 8, {}));
+    EXPECT_EQ(linked.toPlainText(), "Open the");
+    EXPECT_TRUE(ZelvoMarkdown::toHtmlTyped(text, {}, 8, {}).contains(QStringLiteral("zelvomesh://open/settings")))
+        << "a link that has begun is a link already";
+}
+
+TEST(MarkdownTest, TheRenderedLengthOfATypedPrefixLeavesTheMarkupOut)
+{
+    const struct {
+        const char *markdown;
+        qsizetype units;
+        qsizetype rendered;
+    } cases[] = {
+        {"plain", 3, 3},
+        {"[the settings](zelvo", 20, 12},
+        {"**bold** text", 9, 5},
+        {"# Heading", 5, 3},
+        {"a\\*b", 4, 3},
+        {"one\ntwo", 5, 5},
+        {"one\n\ntwo", 6, 5},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZelvoMarkdown::renderedLength(QString::fromUtf8(c.markdown), c.units), c.rendered) << c.markdown;
 }
 
 TEST_F(TypewriterTest, SpeedAndJitterGiveTheTickDelay)

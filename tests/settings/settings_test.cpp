@@ -285,26 +285,33 @@ TEST_F(SettingsTest, OnlyTheExactAccessCodeFlipsTheHiddenLogItem)
     EXPECT_FALSE(screen->showLog());
 }
 
-TEST_F(SettingsTest, PassCodesAreGroupedInFoursAsTyped)
+TEST_F(SettingsTest, PassCodesAreGroupedInFoursAsTypedAndLinksGiveTheirCode)
 {
+    const QString link = QStringLiteral("https://") + zelvo::settings().webDomain + QStringLiteral("/bp/");
     const struct {
-        const char *typed;
-        const char *shown;
+        QString typed;
+        QString shown;
     } cases[] = {
         {"", ""},
         {"abcd", "abcd"},
         {"abcde", "abcd-e"},
         {"abcd-", "abcd"},
         {"AB12CD34", "AB12-CD34"},
-        {"ab-cdef-gh", "abcd-efgh"},
-        {"a-b-c-d-e-f-g-h-i", "abcd-efgh-i"},
-        {"ABCDEFGH12345678", "ABCD-EFGH-1234"},   // 16 characters: the first 12 stay
-        {"abcd-efgh-ijklmn", "abcd-efgh-ijkl"},
-        {"ab cd!ef?gh#ij", "ab c-d!ef-?gh#"},     // any characters count
-        {"----", ""},
+        {"abcd-efgh-ijkl", "abcd-efgh-ijkl"},
+        // Codes of other forms are the backend's: kept whole, whatever their length.
+        {"ABCDEFGH12345678", "ABCDEFGH12345678"},
+        {"abcd-efgh-ijklmn", "abcdefghijklmn"},
+        {"TRY-PASS-1", "TRY-PASS-1"},
+        {"ab-cdef-gh", "ab-cdef-gh"},
+        {"bp_abc123", "bp_abc123"},
+        {"ab cd!ef?gh#ij", "ab cd!ef?gh#ij"},
+        // A pasted link: its code, grouped when it has the grouping's form.
+        {link + "bp_link", "bp_link"},
+        {"  " + link + "q7rt9kw2mx4p\n", "q7rt-9kw2-mx4p"},
+        {"https://elsewhere.example/bp/bp_abc", "https://elsewhere.example/bp/bp_abc"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(OrvellaPassSheet::formatCode(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(OrvellaPassSheet::formatCode(c.typed), c.shown) << c.typed.toStdString();
 
     // The sheet hands the field its formatted text once, and takes that text back unchanged.
     SettingsScreen *screen = openSettings();
@@ -313,7 +320,7 @@ TEST_F(SettingsTest, PassCodesAreGroupedInFoursAsTyped)
     ASSERT_NE(sheet, nullptr);
     QStringList reformats;
     QObject::connect(sheet, &OrvellaPassSheet::reformatted, &recorder, [&](const QString &t) { reformats << t; });
-    sheet->setCode(QStringLiteral("abcd1234efgh99"));
+    sheet->setCode(QStringLiteral("abcd1234efgh"));
     EXPECT_EQ(reformats, QStringList{"abcd-1234-efgh"});
     sheet->setCode(reformats.last());
     EXPECT_EQ(reformats.size(), 1);
@@ -337,6 +344,15 @@ TEST_F(SettingsTest, ThePassSheetOpensTheJoinPassScreenWithTheCode)
     flush();
     EXPECT_EQ(pages, QStringList{"pass q7rt-9kw2-mx4p"});
     EXPECT_NE(top<PlaceholderPage>(), nullptr) << "the sheet gave way to the join-pass screen";
+
+    // A code of the backend's own form goes as it was typed.
+    screen->showOrvellaPassModal();
+    sheet = top<OrvellaPassSheet>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setCode(QStringLiteral("TRY-PASS-1"));
+    sheet->confirm();
+    flush();
+    EXPECT_EQ(pages.last(), "pass TRY-PASS-1");
 }
 
 TEST_F(SettingsTest, TheBellCountsUnreadNotifications)

@@ -64,6 +64,22 @@ Item {
                 property int runs: 0
                 action: () => { ++runs; return Promise.reject(new Error("refused")); }
             }
+            Row {
+                AnimatedButton {
+                    objectName: "chipA"
+                    buttonWidth: 100
+                    buttonHeight: 40
+                    property int runs: 0
+                    action: () => { ++runs }
+                }
+                AnimatedButton {
+                    objectName: "chipB"
+                    buttonWidth: 100
+                    buttonHeight: 40
+                    property int runs: 0
+                    action: () => { ++runs }
+                }
+            }
         }
     }
 }
@@ -146,6 +162,34 @@ TEST_F(WidgetsViewTest, EnterOnTheFocusedDetectorTapsAndSpaceDoesNot)
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_EQ(slow.runs, 0);
     QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(slow.runs, 1);
+    clock.runUntilIdle();
+}
+
+TEST_F(WidgetsViewTest, APressThatMovesBeyondTheDragDistanceTapsNothing)
+{
+    auto runs = [&](const char *name) { return find(root.get(), name)->property("runs").toInt(); };
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(&window, from + (to - from) * step / 8);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+        QTest::qWait(5);
+        clock.advanceBy(400);
+        QTest::qWait(5);
+    };
+    // Across a row of buttons, and within one control, from one end of it to the other.
+    drag(centreOf("chipA"), centreOf("chipB"));
+    drag(centreOf("chipB") - QPoint(40, 0), centreOf("chipB") + QPoint(40, 0));
+    drag(centreOf("tap") - QPoint(40, 0), centreOf("tap") + QPoint(40, 0));
+    EXPECT_EQ(runs("chipA"), 0);
+    EXPECT_EQ(runs("chipB"), 0);
+    EXPECT_EQ(slow.runs, 0);
+
+    // A press that moves less is still a tap.
+    drag(centreOf("chipB"), centreOf("chipB") + QPoint(2, 1));
+    drag(centreOf("tap"), centreOf("tap") + QPoint(2, 1));
+    EXPECT_EQ(runs("chipB"), 1);
     EXPECT_EQ(slow.runs, 1);
     clock.runUntilIdle();
 }

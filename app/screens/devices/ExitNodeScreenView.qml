@@ -96,6 +96,8 @@ Rectangle {
                             anchors.leftMargin: 16
                             anchors.rightMargin: 16
                             enabled: view.screen.searchBarShown
+                            // Out of the accessibility tree too while the bar is hidden.
+                            visible: view.screen.searchBarShown
                             hint: Strings.get("search")
                             text: view.screen.searchText
                             onEdited: (text) => view.screen.searchText = text

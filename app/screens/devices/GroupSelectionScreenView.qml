@@ -19,7 +19,7 @@ Rectangle {
             objectName: "hubHelpButton"
             width: 48
             height: 48
-            accessibleName: Strings.get("select_quillon_hubs")
+            accessibleName: Strings.get("what_is_a_quillon_hub")
             action: () => view.screen.showHubHelp()
             CustomImageView {
                 anchors.centerIn: parent
@@ -104,7 +104,7 @@ Rectangle {
                     required property int index
                     required property string groupId
                     required property string name
-                    required property string networkId
+                    required property string networkName
                     required property bool selected
                     required property bool blind
                     required property bool hubAdmin
@@ -138,17 +138,19 @@ Rectangle {
                                 text: hubItem.name
                             }
                             StandardText {
+                                objectName: "hubNetwork_" + hubItem.groupId
+                                visible: hubItem.networkName !== ""
                                 width: parent.width
                                 elide: Text.ElideRight
                                 color: "#99F1F0F1"
                                 font.pixelSize: 12
-                                text: "Network: " + hubItem.networkId
+                                text: "Network: " + hubItem.networkName
                             }
                         }
-                        MouseArea {
+                        TapArea {
                             anchors.fill: parent
                             anchors.leftMargin: 48
-                            onClicked: view.screen.setSelected(hubItem.index, !hubItem.selected)
+                            onTapped: view.screen.setSelected(hubItem.index, !hubItem.selected)
                         }
                     }
                     Item {

@@ -48,6 +48,7 @@ Rectangle {
                     }
                     SearchField {
                         objectName: "deviceSearchField"
+                        focus: true
                         width: parent.width - 2 * 32 - 16
                         height: 48
                         hint: "Search"
@@ -58,7 +59,7 @@ Rectangle {
                         objectName: "searchFilterButton"
                         width: 32
                         height: 48
-                        accessibleName: "Include:"
+                        accessibleName: Strings.get("filter_search")
                         action: () => view.screen.showFilterOptions()
                         CustomImageView {
                             anchors.centerIn: parent
@@ -128,9 +129,9 @@ Rectangle {
                             imageHeight: 16
                             color: Theme.gray200
                         }
-                        MouseArea {
+                        TapArea {
                             anchors.fill: parent
-                            onClicked: view.screen.onItemTap(row.deviceId)
+                            onTapped: view.screen.onItemTap(row.deviceId)
                         }
                     }
                 }

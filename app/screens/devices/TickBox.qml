@@ -1,5 +1,6 @@
 // A check box: a small rounded box with a white tick; `toggled` carries the new value.
 import QtQuick
+import Zelvomesh.Widgets
 import Zelvomesh.Theme
 
 Item {
@@ -37,9 +38,9 @@ Item {
             font.weight: Font.Bold
         }
     }
-    MouseArea {
+    TapArea {
         anchors.fill: parent
-        onClicked: control.toggled(!control.checked)
+        onTapped: control.toggled(!control.checked)
     }
     Keys.onSpacePressed: toggled(!checked)
 }

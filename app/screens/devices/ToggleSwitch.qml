@@ -1,6 +1,7 @@
 // A two-state switch: a rounded track with a knob; `toggled` carries the new value (the owner
 // keeps the state).
 import QtQuick
+import Zelvomesh.Widgets
 
 Item {
     id: control
@@ -35,9 +36,9 @@ Item {
         color: "white"
         Behavior on x { NumberAnimation { duration: 120 } }
     }
-    MouseArea {
+    TapArea {
         anchors.fill: parent
-        onClicked: control.toggled(!control.checked)
+        onTapped: control.toggled(!control.checked)
     }
     Keys.onSpacePressed: toggled(!checked)
 }

@@ -31,11 +31,9 @@ Route *ExitNodeScreen::makeRoute(DevicePtr device)
 
 QString ExitNodeScreen::deviceName() const
 {
-    if (m_device->nickname && !m_device->nickname->isEmpty())
-        return *m_device->nickname;
-    if (m_device->deviceInfo && m_device->deviceInfo->name && !m_device->deviceInfo->name->isEmpty())
-        return *m_device->deviceInfo->name;
-    return Utils::getString(QStringLiteral("unknown"));
+    // The name its card on the network page shows, so that one device has one name.
+    const QString name = Utils::getUserSavedDeviceName(*m_device);
+    return name.isEmpty() ? Utils::getString(QStringLiteral("unknown")) : name;
 }
 
 QString ExitNodeScreen::deviceAddress() const { return m_device->ipDevice.value_or(QString()); }

@@ -142,6 +142,24 @@ int HubChoiceListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_screen->hubList().size());
 }
 
+namespace {
+
+// The hub's network as the user named it: its local name, else the name it was set up with;
+// empty for any other network (its id means nothing to the user).
+QString networkName(const QString &networkID)
+{
+    const ZelvoNetworkModelPtr &network = AppState::userCurrentNetwork;
+    if (!network || network->networkID.value_or(QString()) != networkID)
+        return {};
+    if (network->friendlyName && !network->friendlyName->isEmpty())
+        return *network->friendlyName;
+    if (network->networkSetupResponse)
+        return network->networkSetupResponse->networkName.value_or(QString());
+    return {};
+}
+
+} // namespace
+
 QVariant HubChoiceListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -155,6 +173,8 @@ QVariant HubChoiceListModel::data(const QModelIndex &index, int role) const
         return hub.groupName;
     case NetworkIdRole:
         return hub.networkID;
+    case NetworkNameRole:
+        return networkName(hub.networkID);
     case SelectedRole:
         return choice.selected;
     case BlindRole:
@@ -173,6 +193,7 @@ QVariant HubChoiceListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> HubChoiceListModel::roleNames() const
 {
     return {{GroupIdRole, "groupId"},   {NameRole, "name"},         {NetworkIdRole, "networkId"},
+            {NetworkNameRole, "networkName"},
             {SelectedRole, "selected"}, {BlindRole, "blind"},       {HubAdminRole, "hubAdmin"},
             {ShowHubAdminRole, "showHubAdmin"}, {ShowBlindRole, "showBlind"}};
 }

@@ -104,7 +104,7 @@ class HubChoiceListModel : public QAbstractListModel {
     QML_UNCREATABLE("Made by C++")
 
 public:
-    enum Roles { GroupIdRole = Qt::UserRole + 1, NameRole, NetworkIdRole, SelectedRole, BlindRole, HubAdminRole,
+    enum Roles { GroupIdRole = Qt::UserRole + 1, NameRole, NetworkIdRole, NetworkNameRole, SelectedRole, BlindRole, HubAdminRole,
                  ShowHubAdminRole, ShowBlindRole };
 
     explicit HubChoiceListModel(GroupSelectionScreen *screen) : QAbstractListModel(screen), m_screen(screen) {}

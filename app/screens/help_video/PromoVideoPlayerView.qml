@@ -111,9 +111,9 @@ Rectangle {
                     color: speed.selected ? "#141414" : "white"
                     text: speed.modelData
                 }
-                MouseArea {
+                TapArea {
                     anchors.fill: parent
-                    onClicked: view.screen.tapSpeed(speed.index)
+                    onTapped: view.screen.tapSpeed(speed.index)
                 }
             }
         }

@@ -130,10 +130,10 @@ Item {
                         font.pixelSize: 13
                         text: cell.day
                     }
-                    MouseArea {
+                    TapArea {
                         anchors.fill: parent
                         enabled: cell.selectable
-                        onClicked: view.screen.select(cell.year, cell.month, cell.day)
+                        onTapped: view.screen.select(cell.year, cell.month, cell.day)
                     }
                 }
             }

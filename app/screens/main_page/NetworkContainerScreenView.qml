@@ -113,9 +113,9 @@ Rectangle {
                         color: Theme.amber
                     }
 
-                    MouseArea {
+                    TapArea {
                         anchors.fill: parent
-                        onClicked: view.screen.tapTab(tab.index)
+                        onTapped: view.screen.tapTab(tab.index)
                     }
                 }
             }

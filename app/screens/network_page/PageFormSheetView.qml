@@ -81,6 +81,7 @@ Item {
                 hintText: view.screen.hint
                 autofocus: true
                 text: view.screen.text
+                errorText: view.screen.fieldError
                 onChanged: (typed) => { view.screen.text = typed }
                 Connections {
                     target: view.screen

@@ -76,9 +76,32 @@ Route *PageFormSheet::show(const ScreenContext &context, PageFormSheet *sheet)
     return showSheet(context, sheet, QStringLiteral("PageFormSheetView"));
 }
 
+namespace {
+
+// Characters that count as typed code: all but the dashes the mask puts in and blanks.
+qsizetype typedCodeLength(const QString &text)
+{
+    qsizetype length = 0;
+    for (const QChar c : text)
+        length += c != QLatin1Char('-') && !c.isSpace();
+    return length;
+}
+
+} // namespace
+
 void PageFormSheet::setText(const QString &text)
 {
+    // The field reading back the mask's own text changes nothing, nor what was said about it.
+    if (text == m_text)
+        return;
     const QString next = m_options.codeField ? ZelvomeshPage::maskCode(text) : text;
+    // Typing the mask drops is said, not lost without a word.
+    const QString error = m_options.codeField && typedCodeLength(text) > typedCodeLength(next)
+        ? Utils::getString("code_has_twelve_characters") : QString();
+    if (error != m_fieldError) {
+        m_fieldError = error;
+        emit fieldErrorChanged();
+    }
     if (next == m_text) {
         // The field may hold what the mask refused: it reads the text again.
         emit textChanged();

@@ -56,6 +56,8 @@ class PageFormSheet : public ScreenState {
     Q_PROPERTY(bool hasInfo READ hasInfo CONSTANT)
     Q_PROPERTY(bool codeField READ codeField CONSTANT)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // Why the code field's mask refused what was typed last; empty when it took it all.
+    Q_PROPERTY(QString fieldError READ fieldError NOTIFY fieldErrorChanged)
 
 public:
     // Texts are translated already; empty ones are not shown.
@@ -87,6 +89,7 @@ public:
     QString text() const { return m_text; }
     // The field's text as typed; the code field puts in its mask.
     void setText(const QString &text);
+    QString fieldError() const { return m_fieldError; }
 
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void showInfo();
@@ -94,8 +97,10 @@ public:
 
 signals:
     void textChanged();
+    void fieldErrorChanged();
 
 private:
     Options m_options;
     QString m_text;
+    QString m_fieldError;
 };

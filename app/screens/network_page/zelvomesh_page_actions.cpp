@@ -162,8 +162,11 @@ void ZelvomeshPage::tapAddDevice()
     };
     options.confirm = [self](PageFormSheet &sheet, const QString &text) {
         sheet.close();
-        if (self)
-            self->processCode(QStringLiteral("zelvomesh://user/add/") + text, false);
+        if (!self)
+            return;
+        // A code once handed on is spent or refused: the next sheet starts empty.
+        self->m_addCode.clear();
+        self->processCode(QStringLiteral("zelvomesh://user/add/") + text, false);
     };
     PageFormSheet::show(this, new PageFormSheet(std::move(options)));
 }

@@ -30,9 +30,9 @@ Rectangle {
                     imageHeight: 24
                     color: "white"
                 }
-                MouseArea {
+                TapArea {
                     anchors.fill: parent
-                    onClicked: view.screen.showExitConfirmationDialog()
+                    onTapped: view.screen.showExitConfirmationDialog()
                 }
             }
         }
@@ -100,11 +100,14 @@ Rectangle {
             spacing: 18
 
             StandardText {
+                objectName: "pairingInstructions"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.whiteAt60Percent
                 text: Strings.get("present_the_qr_code_to_the_zelvo_network_owner_and_ask_him_to_scan_it_or_enter_the_12_digit_code_to_add_this_device_to_his_her_zelvo_network")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -127,6 +130,8 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 color: Theme.whiteAt60Percent
                 text: Strings.get("code_case_sensitive")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Text {
                 objectName: "pairingCode"
@@ -144,6 +149,9 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 textFormat: Text.StyledText
                 text: Strings.get("pairing_codes_refresh_in") + "<b>" + view.screen.count + "</b>"
+                // Read anew at every count, without the markup.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Strings.get("pairing_codes_refresh_in") + view.screen.count
             }
         }
     }

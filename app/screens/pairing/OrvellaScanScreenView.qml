@@ -43,9 +43,9 @@ Rectangle {
             font.weight: Font.DemiBold
             text: action.label
         }
-        MouseArea {
+        TapArea {
             anchors.fill: parent
-            onClicked: action.tapAction()
+            onTapped: action.tapAction()
         }
     }
 
@@ -121,8 +121,15 @@ Rectangle {
                 text: view.screen.remaining + " / " + view.screen.maxDevices
             }
         }
+        Message {
+            objectName: "orvellaNoNetwork"
+            visible: !view.screen.hasNetwork
+            color: "#FFBD59"
+            text: Strings.get("no_network_data_found")
+        }
         ZelvoButton {
             objectName: "orvellaJoin"
+            visible: view.screen.hasNetwork
             buttonWidth: parent.width
             isEnabled: view.screen.remaining > 0
             text: Strings.get("orvella_join_network")
@@ -203,16 +210,18 @@ Rectangle {
                 id: row
                 required property string deviceID
                 required property string name
+                required property string address
                 required property bool isThisDevice
                 required property bool selected
                 required property bool enabled
                 objectName: "orvellaDevice_" + deviceID
                 width: deviceList.width
-                height: 48
+                height: 56
                 opacity: enabled ? 1 : 0.5
                 activeFocusOnTab: enabled
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: label.text
+                Accessible.description: row.address
                 Accessible.checkable: true
                 Accessible.checked: selected
                 Accessible.onToggleAction: view.screen.toggleDevice(deviceID)
@@ -237,19 +246,32 @@ Rectangle {
                         text: "✓"
                     }
                 }
-                StandardText {
-                    id: label
+                // The address under the name: devices of one kind share their name.
+                Column {
                     anchors.left: box.right
                     anchors.leftMargin: 14
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    elide: Text.ElideRight
-                    text: row.name + (row.isThisDevice ? " (" + Strings.get("this_device") + ")" : "")
+                    StandardText {
+                        id: label
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: row.name + (row.isThisDevice ? " (" + Strings.get("this_device") + ")" : "")
+                    }
+                    StandardText {
+                        objectName: "orvellaDeviceAddress_" + row.deviceID
+                        visible: row.address !== ""
+                        width: parent.width
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: Theme.gray200
+                        text: row.address
+                    }
                 }
-                MouseArea {
+                TapArea {
                     anchors.fill: parent
                     enabled: row.enabled
-                    onClicked: view.screen.toggleDevice(row.deviceID)
+                    onTapped: view.screen.toggleDevice(row.deviceID)
                 }
             }
         }

@@ -1,16 +1,15 @@
 #include "screens/pairing/orvella_scan_screen.h"
 
 #include "core/base/scheduler.h"
-#include "core/base/settings.h"
 #include "core/network/api_caller.h"
 #include "core/state/app_state.h"
 #include "core/state/user_role.h"
+#include "core/utils/pass_code.h"
 #include "core/utils/translations.h"
 #include "shell/navigator.h"
 
 #include <QMetaEnum>
 #include <QPointer>
-#include <QUrl>
 #include <QSet>
 
 namespace {
@@ -71,6 +70,8 @@ QVariant OrvellaDeviceListModel::data(const QModelIndex &index, int role) const
         return device.deviceID;
     case NameRole:
         return deviceName(device);
+    case AddressRole:
+        return device.ipDevice.value_or(QString());
     case IsThisDeviceRole:
         return OrvellaScanScreen::isThisDevice(device);
     case SelectedRole:
@@ -84,7 +85,7 @@ QVariant OrvellaDeviceListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> OrvellaDeviceListModel::roleNames() const
 {
-    return {{DeviceIdRole, "deviceID"}, {NameRole, "name"}, {IsThisDeviceRole, "isThisDevice"},
+    return {{DeviceIdRole, "deviceID"}, {NameRole, "name"}, {AddressRole, "address"}, {IsThisDeviceRole, "isThisDevice"},
             {SelectedRole, "selected"}, {EnabledRole, "enabled"}};
 }
 
@@ -231,19 +232,7 @@ QList<DevicePtr> OrvellaScanScreen::getSelectableDevices() const
     return offered;
 }
 
-std::optional<QString> OrvellaScanScreen::extractCodeFromUrl(const QString &text)
-{
-    const QString domain = zelvo::settings().webDomain;
-    if (!domain.isEmpty() && text.contains(domain + QStringLiteral("/bp/"))) {
-        const QUrl url(text, QUrl::StrictMode);
-        const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (url.isValid() && segments.size() > 1)
-            return segments.last();
-    }
-    if (!text.contains(QStringLiteral("://")) && !text.contains(QLatin1Char('/')))
-        return text;
-    return std::nullopt;
-}
+std::optional<QString> OrvellaScanScreen::extractCodeFromUrl(const QString &text) { return PassCode::fromText(text); }
 
 QCoro::Task<> OrvellaScanScreen::validateCode(QString code)
 {
@@ -268,10 +257,13 @@ QCoro::Task<> OrvellaScanScreen::validateCode(QString code)
     self->setState(OrvellaState::valid);
 }
 
+bool OrvellaScanScreen::hasNetwork() { return AppState::currentNetworkID().has_value(); }
+
 QCoro::Task<> OrvellaScanScreen::goToDeviceSelection()
 {
     QPointer<OrvellaScanScreen> self(this);
-    if (m_state != OrvellaState::valid || remaining() <= 0)
+    // Without a network no device could use the pass.
+    if (m_state != OrvellaState::valid || remaining() <= 0 || !hasNetwork())
         co_return;
     if (!AppState::userDevices || AppState::userDevices->devices.isEmpty())
         co_await ApiCaller::shared().listGroups();

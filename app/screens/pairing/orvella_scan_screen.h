@@ -25,7 +25,7 @@ class OrvellaDeviceListModel : public QAbstractListModel {
     QML_UNCREATABLE("Made by C++")
 
 public:
-    enum Roles { DeviceIdRole = Qt::UserRole + 1, NameRole, IsThisDeviceRole, SelectedRole, EnabledRole };
+    enum Roles { DeviceIdRole = Qt::UserRole + 1, NameRole, AddressRole, IsThisDeviceRole, SelectedRole, EnabledRole };
 
     explicit OrvellaDeviceListModel(OrvellaScanScreen &screen) : m_screen(screen) {}
 
@@ -51,6 +51,8 @@ class OrvellaScanScreen : public ScreenState {
     Q_PROPERTY(QString stateName READ stateName NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(double remaining READ remaining NOTIFY passChanged)
+    // A current network whose devices could use the pass; read again at every state.
+    Q_PROPERTY(bool hasNetwork READ hasNetwork NOTIFY stateChanged)
     Q_PROPERTY(double maxDevices READ maxDevices NOTIFY passChanged)
     Q_PROPERTY(QString adminNetworkName READ adminNetworkName NOTIFY passChanged)
     // [{"id", "name"}] of the servers the pass gives access to.
@@ -77,6 +79,7 @@ public:
     const std::optional<Json> &passInformation() const { return m_passInformation; }
     std::optional<QString> currentCode() const { return m_currentCode; }
     double remaining() const;
+    static bool hasNetwork();
     double maxDevices() const;
     QString adminNetworkName() const;
     QVariantList hubDevices() const;

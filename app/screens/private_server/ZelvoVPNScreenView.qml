@@ -20,7 +20,7 @@ Rectangle {
         title: view.screen.appBarTitle
         SafeTapGestureDetector {
             objectName: "vpnInfo"
-            accessibleName: view.screen.appBarTitle
+            accessibleName: Strings.get("what_is_zelvo_vpn")
             width: 48
             height: 48
             action: () => view.screen.tapInfo()

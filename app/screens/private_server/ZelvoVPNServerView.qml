@@ -74,7 +74,7 @@ Flickable {
 
         SafeTapGestureDetector {
             objectName: "connectButton"
-            accessibleName: Strings.get(view.screen.usingExitNode ? "you_re_protected" : "disconnected")
+            accessibleName: Strings.get(view.screen.usingExitNode ? "disconnect_vpn" : "connect_vpn")
             anchors.horizontalCenter: parent.horizontalCenter
             width: 200
             height: 200

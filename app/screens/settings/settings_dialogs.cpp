@@ -1,5 +1,6 @@
 #include "screens/settings/settings_dialogs.h"
 
+#include "core/utils/pass_code.h"
 #include "core/utils/translations.h"
 #include "screens/settings/settings_screen.h"
 #include "shell/navigator.h"
@@ -95,9 +96,27 @@ Route *OrvellaPassSheet::makeRoute(SettingsScreen *owner)
 
 QString OrvellaPassSheet::formatCode(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char('-'));
-    plain.truncate(12);
+    if (text.contains(QLatin1Char('/'))) {
+        const std::optional<QString> code = PassCode::fromText(text.trimmed());
+        return code ? formatCode(*code) : text;
+    }
+    // Only the grouping's own form is regrouped: a code of another form (other characters, a
+    // dash elsewhere) is the backend's and goes as typed.
+    QString plain;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('-')) {
+            if ((plain.size() != 4 && plain.size() != 8) || text.count(QLatin1Char('-')) > 2)
+                return text;
+            continue;
+        }
+        const bool alnum = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        if (!alnum)
+            return text;
+        plain += c;
+    }
+    if (plain.size() > 12)
+        return plain;
     QString grouped;
     for (qsizetype i = 0; i < plain.size(); ++i) {
         if (i == 4 || i == 8)
@@ -121,9 +140,10 @@ void OrvellaPassSheet::setCode(const QString &text)
 
 void OrvellaPassSheet::confirm()
 {
-    const QString code = m_code.trimmed();
-    if (code.isEmpty())
+    const QString trimmed = m_code.trimmed();
+    if (trimmed.isEmpty())
         return;
+    const QString code = PassCode::fromText(trimmed).value_or(trimmed);
     QPointer<SettingsScreen> owner = m_owner;
     closeWith(this);
     if (owner)

@@ -71,7 +71,9 @@ private:
     QString m_text;
 };
 
-// The join-pass code sheet: the code as typed, grouped as "xxxx-xxxx-xxxx" at every change.
+// The join-pass code sheet: a code of up to 12 letters and digits is grouped as
+// "xxxx-xxxx-xxxx" at every change; a pasted pass link gives way to its code; any other code
+// stays as typed.
 class OrvellaPassSheet : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -82,7 +84,9 @@ public:
     explicit OrvellaPassSheet(SettingsScreen *owner) : m_owner(owner) {}
     static Route *makeRoute(SettingsScreen *owner);
 
-    // Dashes removed, the first 12 characters kept, a "-" before the 5th and the 9th.
+    // For letters and digits with dashes only where the grouping puts them: up to 12 of them
+    // with a "-" before the 5th and the 9th, more of them without dashes. The code of a pass
+    // link; any other text as it is.
     static QString formatCode(const QString &text);
 
     QString code() const { return m_code; }

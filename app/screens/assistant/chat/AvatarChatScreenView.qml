@@ -179,10 +179,10 @@ Rectangle {
                 imageHeight: 20
                 color: "white"
             }
-            MouseArea {
+            TapArea {
                 anchors.fill: parent
                 enabled: !view.screen.isProcessing
-                onClicked: view.screen.onSendMessage()
+                onTapped: view.screen.onSendMessage()
             }
         }
     }

@@ -31,9 +31,9 @@ Flickable {
                 controller: card.server.serverController
                 disableTouch: true
             }
-            MouseArea {
+            TapArea {
                 anchors.fill: parent
-                onClicked: (mouse) => card.server.serverSceneTapped(mouse.x, width)
+                onTapped: (mouse) => card.server.serverSceneTapped(mouse.x, width)
             }
         }
         Item { width: 1; height: card.screenHeight * 0.024 }

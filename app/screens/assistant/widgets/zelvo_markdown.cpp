@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -92,9 +93,10 @@ ZelvoCodeTheme defaultCodeTheme()
     };
 }
 
-QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style)
+namespace {
+
+void render(QTextDocument &document, const QString &markdown, const ZelvoMarkdownStyle &style)
 {
-    QTextDocument document;
     QFont font(style.fontFamily);
     font.setPixelSize(qMax(1, qRound(style.fontSize)));
     document.setDefaultFont(font);
@@ -111,7 +113,70 @@ QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style)
         else
             restyleText(document, block, style);
     }
+}
+
+} // namespace
+
+QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style)
+{
+    QTextDocument document;
+    render(document, markdown, style);
     return document.toHtml();
+}
+
+QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix)
+{
+    QTextDocument document;
+    render(document, markdown, style);
+    QTextCursor cursor(&document);
+    const int end = document.characterCount() - 1;
+    cursor.setPosition(int(std::clamp<qsizetype>(shown, 0, end)));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.insertText(suffix);
+    return document.toHtml();
+}
+
+qsizetype renderedLength(const QString &markdown, qsizetype units)
+{
+    const qsizetype end = std::min(units, markdown.size());
+    qsizetype count = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = markdown.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < markdown.size() && markdown.at(i + 1).isPunct()) {
+            ++i; // the escaped character shows, the backslash does not
+            count += i < end;
+            lineStart = false;
+            continue;
+        }
+        if (c == QLatin1Char(']') && i + 1 < markdown.size() && markdown.at(i + 1) == QLatin1Char('(')) {
+            const qsizetype close = markdown.indexOf(QLatin1Char(')'), i + 2);
+            i = close < 0 ? markdown.size() : close; // the target is never shown
+            continue;
+        }
+        if (c == QLatin1Char('*') || c == QLatin1Char('_') || c == QLatin1Char('`') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('~'))
+            continue;
+        if (lineStart && c == QLatin1Char('#')) {
+            while (i + 1 < end && markdown.at(i + 1) == QLatin1Char('#'))
+                ++i;
+            if (i + 1 < end && markdown.at(i + 1) == QLatin1Char(' '))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('\n')) {
+            // A line break is a space, a run of blank lines one paragraph break.
+            while (i + 1 < end && markdown.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            ++count;
+            lineStart = true;
+            continue;
+        }
+        ++count;
+        lineStart = false;
+    }
+    return count;
 }
 
 QString linkText(const QString &href)

@@ -27,6 +27,14 @@ namespace ZelvoMarkdown {
 ZelvoCodeTheme defaultCodeTheme();
 // The HTML of `markdown` in `style`, for a rich-text view.
 QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style);
+// As toHtml, cut after the first `shown` characters of the rendered text and followed by
+// `suffix` (the caret): a message being typed shows links and emphasis as they will look,
+// never its markup.
+QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix);
+// How many characters of the rendered text the first `units` of `markdown` stand for: the
+// markup (emphasis and code marks, link brackets and targets, heading marks, escapes) stands
+// for none, a line break for one.
+qsizetype renderedLength(const QString &markdown, qsizetype units);
 // A link's href as the view hands it back, to the text the owner gets: the target, or the
 // link's title when the target is empty; empty for a link with neither.
 QString linkText(const QString &href);

@@ -333,10 +333,17 @@ void ZelvoMarkdownTypewriterState::renderBlocks()
     QList<ZelvoTextBlocksModel::Row> rows;
     for (int i = 0; i < m_blocks.size(); ++i) {
         const Block &block = m_blocks.at(i);
-        QString text = block.message.left(block.typedUnits);
-        if (i == m_blocks.size() - 1 && caretShown())
-            text += m_caretText;
-        rows.append({render(text), block.gap});
+        const QString caret = i == m_blocks.size() - 1 && caretShown() ? m_caretText : QString();
+        if (block.typedUnits < block.message.size()) {
+            // The whole message rendered and cut where the typing is: no markup shows.
+            ZelvoMarkdownStyle style = m_style;
+            style.fontFamily = m_fontFamily;
+            rows.append({ZelvoMarkdown::toHtmlTyped(block.message, style,
+                                                    ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret),
+                         block.gap});
+            continue;
+        }
+        rows.append({render(block.message + caret), block.gap});
     }
     m_blocksModel.setRows(rows);
 }
