@@ -327,6 +327,49 @@ TEST_F(ExitNodeFlows, HardStopRetriesKeepTheExitNodeFoundFirst)
     EXPECT_FALSE(Utils::isDeviceUsingExitNode());
 }
 
+// The exit-node update holds the configuration of the network it began for across its waits:
+// once another network is current, it starts and stops nothing and records nothing, neither
+// under the new network's name nor in its record.
+TEST_F(ExitNodeFlows, ExitNodeUpdateAcrossASwitchTouchesNeitherTheTunnelNorTheRecordOfTheNewNetwork)
+{
+    const NetworkSetupResponsePtr other = runTask(ApiCaller::shared().createNetwork());
+    ASSERT_TRUE(other && other->wgConfig);
+    auto office = std::make_shared<ZelvoNetworkModel>();
+    office->networkID = other->networkID;
+    office->deviceID = other->deviceID;
+    office->networkSetupResponse = other;
+    ASSERT_TRUE(Utils::saveNetworkForNetworkID(*other->networkID, office));
+    office = AppState::userNetworkMap->value(*other->networkID);
+    const QString officeID = *other->networkID;
+    const int officePeers = int(office->networkSetupResponse->wgConfig->peers.size());
+
+    ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(exitID)));
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    // A public IP that never matches: the update would restart the tunnel at its end.
+    backend.control({{"op", "override"}, {"function", "getDevicePublicIP"}, {"data", {{"publicIp", "203.0.113.99"}}},
+                     {"times", -1}});
+    // The user switches while the tunnel through the exit node comes up.
+    std::size_t switchedAt = 0;
+    channel->answer = [&](const FakeVpnChannel::Call &call) {
+        if (call.method == "startTunnel" && !switchedAt && Utils::isExitPeer(*local()->peers.last())) {
+            switchedAt = channel->calls.size();
+            Utils::saveCurrentNetwork(office);
+        }
+        return engine::MethodReply::success(true);
+    };
+    const WgConfigModelPtr home = local();
+    run(Utils::updateToShowUsingExitNode());
+
+    ASSERT_GT(switchedAt, 0u);
+    ASSERT_EQ(AppState::currentNetworkID(), officeID);
+    EXPECT_EQ(channel->calls.size(), switchedAt) << "a tunnel call after the switch";
+    EXPECT_EQ(requests("getDevicePublicIP"), 0);
+    EXPECT_FALSE(office->deviceIDExitNode.has_value());
+    EXPECT_EQ(int(office->networkSetupResponse->wgConfig->peers.size()), officePeers);
+    EXPECT_TRUE(Utils::isExitPeer(*home->peers.last()));
+    EXPECT_EQ(syncPosts, 0);
+}
+
 TEST_F(ExitNodeFlows, HardStopRemovesThisDevicesRecordedExitNodeNotTheFirstInUse)
 {
     hardStopWithAnotherExitNodeListedFirst(true);

@@ -14,6 +14,7 @@
 #include "shell/route.h"
 
 #include <QPointer>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -173,6 +174,115 @@ TEST_F(SwitcherTest, SwitchingStopsTheOldTunnelBeforeTheNewOneStartsAndNeedsACon
         EXPECT_EQ(tunnelCalls(), step.calls);
         EXPECT_FALSE(top<NetworkSwitcher>());
         EXPECT_EQ(posted, QStringList{AppNotificationName::currentNetworkWasChanged});
+    }
+}
+
+// The tunnels the calls leave up, by network id.
+QSet<QString> tunnelsUp(const QStringList &calls)
+{
+    QSet<QString> up;
+    for (const QString &call : calls) {
+        const QString id = call.section(':', 1);
+        if (call.startsWith("startTunnel:"))
+            up.insert(id);
+        else if (call.startsWith("stopTunnel:"))
+            up.remove(id);
+    }
+    return up;
+}
+
+TEST_F(SwitcherTest, TwoRowsTappedInTurnSwitchOnceAndLeaveOneTunnelUpOfTheNetworkShown)
+{
+    const QString a = makeNetwork(QStringLiteral("Home lab"));
+    const QString b = makeNetwork(QStringLiteral("Office"));
+    const QString c = makeNetwork(QStringLiteral("Cabin"));
+    zelvo::test::runTask(Utils::startTunnelWithConfig(AppState::userCurrentNetwork->networkSetupResponse->wgConfig));
+    // Stopping the old tunnel takes a while, long enough for the second tap.
+    channel->delayMs["stopTunnel"] = 500;
+    NetworkSwitcher *switcher = openSwitcher();
+    ASSERT_TRUE(switcher);
+    QCoro::Task<> first = NetworkSwitchDialog::shared().switchTo(AppState::userNetworkMap->value(a), switcher);
+    QCoro::Task<> second = NetworkSwitchDialog::shared().switchTo(AppState::userNetworkMap->value(b), switcher);
+    zelvo::test::runTask(std::move(first));
+    zelvo::test::runTask(std::move(second));
+    flush();
+
+    EXPECT_EQ(AppState::currentNetworkID(), a);
+    EXPECT_EQ(Utils::getUserNetworkStoredData()->networkID, a);
+    EXPECT_EQ(tunnelsUp(tunnelCalls()), QSet<QString>{a}) << tunnelCalls().join(' ').toStdString();
+    EXPECT_EQ(posted, QStringList{AppNotificationName::currentNetworkWasChanged});
+
+    // The next switch, once this one ended, goes through.
+    switcher = openSwitcher();
+    zelvo::test::runTask(NetworkSwitchDialog::shared().switchTo(AppState::userNetworkMap->value(c), switcher));
+    EXPECT_EQ(AppState::currentNetworkID(), c);
+    EXPECT_EQ(tunnelsUp(tunnelCalls()), QSet<QString>{c});
+}
+
+TEST_F(SwitcherTest, ATunnelThatDoesNotStopKeepsTheNetworkAndStartsNoOther)
+{
+    const QString a = makeNetwork(QStringLiteral("Home lab"));
+    const QString b = makeNetwork(QStringLiteral("Office"));
+    channel->answer = [](const zelvo::test::FakeVpnChannel::Call &call) {
+        return engine::MethodReply::success(call.method != "stopTunnel");
+    };
+    NetworkSwitcher *switcher = openSwitcher();
+    zelvo::test::runTask(NetworkSwitchDialog::shared().switchTo(AppState::userNetworkMap->value(a), switcher));
+    flush();
+    EXPECT_EQ(AppState::currentNetworkID(), b);
+    EXPECT_EQ(Utils::getUserNetworkStoredData()->networkID, b);
+    for (const QString &call : tunnelCalls())
+        EXPECT_FALSE(call.startsWith("startTunnel")) << call.toStdString();
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(snackBars.contains(Utils::getString("please_try_again"))) << snackBars.join('|').toStdString();
+    EXPECT_EQ(top<NetworkSwitcher>(), switcher);
+}
+
+// A listing of the network left, answered after the switch, changes nothing on the new one:
+// neither its hubs, devices and role, nor (answering that this device was removed from the
+// network left) the current network.
+TEST_F(SwitcherTest, AListingDelayedAcrossASwitchChangesNothingOnTheNewNetwork)
+{
+    int removals = 0;
+    AppNotificationCenter::subscribe(QString::fromLatin1(AppNotificationName::myDeviceWasRemovedFromNetwork), &recorder,
+                                     [&](const QVariant &) { ++removals; });
+    for (const bool removedFromTheOld : {false, true}) {
+        SCOPED_TRACE(removedFromTheOld);
+        wipe();
+        Utils::generateAndSaveUserKeys();
+        AuthService::checkAuthentication();
+        ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().processHandShake()));
+        const QString a = makeNetwork(QStringLiteral("Home lab"));
+        const QString b = makeNetwork(QStringLiteral("Office"));
+        addDevice();
+        addDevice();
+        listDevices();
+        ASSERT_EQ(AppState::userDevices->devices.size(), 3);
+        if (removedFromTheOld)
+            backend.control({{"op", "removeDevice"}, {"networkID", b.toStdString()},
+                             {"deviceID", AppState::currentDeviceID()->toStdString()}});
+        backend.fault({{"kind", "delay"}, {"function", "listNetworkGroups"}, {"ms", 600}});
+        QCoro::Task<std::shared_ptr<GroupList>> late = ApiCaller::shared().listGroups();
+        NetworkSwitcher *switcher = openSwitcher();
+        zelvo::test::runTask(NetworkSwitchDialog::shared().switchTo(AppState::userNetworkMap->value(a), switcher));
+        ASSERT_EQ(AppState::currentNetworkID(), a);
+        const ZelvomeshRole role = AppState::userRole;
+
+        EXPECT_FALSE(zelvo::test::runTask(std::move(late)));
+        flush();
+        EXPECT_EQ(AppState::currentNetworkID(), a);
+        EXPECT_EQ(AppState::userNetworkMap->size(), 2);
+        EXPECT_TRUE(AppState::allGroups->isEmpty());
+        EXPECT_FALSE(AppState::userDevices);
+        EXPECT_EQ(AppState::userRole, role);
+        EXPECT_EQ(removals, 0);
+
+        // The new network's own listing is applied.
+        listDevices();
+        ASSERT_TRUE(AppState::userDevices);
+        EXPECT_EQ(AppState::userDevices->devices.size(), 1);
+        Navigator::instance().clear();
+        page = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage")))->screen();
     }
 }
 

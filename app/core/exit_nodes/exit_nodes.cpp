@@ -8,6 +8,7 @@
 #include "core/events/app_notification_center.h"
 #include "core/events/file_logger.h"
 #include "core/base/scheduler.h"
+#include "core/state/network_generation.h"
 
 #include <QStringList>
 
@@ -17,9 +18,12 @@ int exitNodeFetchFailures = 0;
 
 namespace {
 
-WgConfigModelPtr localConfig()
+using zelvo::NetworkGeneration;
+
+// The local configuration of the network the operation began for.
+WgConfigModelPtr localConfig(const NetworkGeneration &generation)
 {
-    const auto &network = AppState::userCurrentNetwork;
+    const auto &network = generation.network();
     if (!network || !network->networkSetupResponse)
         return nullptr;
     return network->networkSetupResponse->wgConfig;
@@ -157,7 +161,8 @@ bool isExitPeer(const WgPeerModel &peer) { return peer.allowedIPs.contains(QStri
 
 QCoro::Task<> checkToUpdateWGConfig()
 {
-    const WgConfigModelPtr local = localConfig();
+    const NetworkGeneration generation = NetworkGeneration::current();
+    const WgConfigModelPtr local = localConfig(generation);
     // This device's id in the reconciliation: the stored network's.
     const std::optional<QString> thisID = AppState::currentDeviceID();
     if (!local || !thisID) {
@@ -213,23 +218,37 @@ QCoro::Task<> checkToUpdateWGConfig()
     if (portChanged)
         local->interface->listenPort = backendPort;
 
-    co_await stopTunnel();
+    const std::optional<QString> networkID = generation.networkID();
+    co_await stopTunnel(networkID);
     co_await zelvo::sleep(1000);
-    co_await startTunnelWithConfig(local);
+    if (!generation.stillCurrent("the reconciliation"))
+        co_return;
+    co_await startTunnelWithConfig(local, networkID);
 }
 
 QCoro::Task<> updateToShowUsingExitNode()
 {
+    const NetworkGeneration generation = NetworkGeneration::current();
+    const std::optional<QString> networkID = generation.networkID();
+    const char *const what = "the exit-node update";
     co_await checkToUpdateWGConfig();
+    if (!generation.stillCurrent(what))
+        co_return;
     const DevicePtr exitNode = co_await getDeviceThisDeviceIsUsingAsExitNode();
-    const WgConfigModelPtr local = localConfig();
+    if (!generation.stillCurrent(what))
+        co_return;
+    const WgConfigModelPtr local = localConfig(generation);
 
     if (!exitNode || !local) {
         if (local && dropExitPeers(*local)) {
             co_await stopAllTunnels();
-            co_await startTunnelWithConfig(local);
+            if (!generation.stillCurrent(what))
+                co_return;
+            co_await startTunnelWithConfig(local, networkID);
+            if (!generation.stillCurrent(what))
+                co_return;
         }
-        const auto network = AppState::userCurrentNetwork;
+        const auto network = generation.network();
         if (!network || !network->deviceIDExitNode)
             co_return;
         network->deviceIDExitNode.reset();
@@ -249,29 +268,47 @@ QCoro::Task<> updateToShowUsingExitNode()
             local->interface = std::make_shared<WgInterfaceModel>();
         useExitDns(local);
         co_await stopAllTunnels();
-        if (ip)
+        if (!generation.stillCurrent(what))
+            co_return;
+        if (ip) {
             co_await callPing(*ip);
-        co_await startTunnelWithConfig(local);
+            if (!generation.stillCurrent(what))
+                co_return;
+        }
+        co_await startTunnelWithConfig(local, networkID);
         co_await zelvo::sleep(7000);
+        if (!generation.stillCurrent(what))
+            co_return;
     }
 
     if (!ip) {
         co_await stopAllTunnels();
     } else {
         co_await callPing(*ip);
+        if (!generation.stillCurrent(what))
+            co_return;
         std::optional<QString> publicIp = co_await ApiCaller::shared().getDevicePublicIP();
         for (int reread = 0; reread < 5 && publicIp != ip; ++reread) {
+            if (!generation.stillCurrent(what))
+                co_return;
             publicIp = co_await ApiCaller::shared().getDevicePublicIP();
             co_await zelvo::sleep(2000);
+            if (!generation.stillCurrent(what))
+                co_return;
             postSyncAll();
         }
         if (publicIp != ip) {
-            co_await stopTunnel();
+            co_await stopTunnel(networkID);
             co_await zelvo::sleep(1000);
-            co_await startTunnelWithConfig(local);
+            if (!generation.stillCurrent(what))
+                co_return;
+            co_await startTunnelWithConfig(local, networkID);
         }
     }
-    if (const auto network = AppState::userCurrentNetwork)
+    // Recorded in the network the update began for, and only while it is current.
+    if (!generation.stillCurrent(what))
+        co_return;
+    if (const auto network = generation.network())
         network->deviceIDExitNode = exitNode->deviceID;
     postSyncAll();
 }
@@ -281,13 +318,19 @@ QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QStrin
     const std::optional<QString> id = deviceIDtoCheck ? deviceIDtoCheck : setupDeviceID();
     if (!canLookUp() || !id)
         co_return DevicePtr();
+    const NetworkGeneration generation = NetworkGeneration::current();
+    const char *const what = "the exit-node lookup";
 
     bool reachable = false;
     try {
         reachable = co_await pingApple();
+        if (!generation.stillCurrent(what))
+            co_return DevicePtr();
         if (reachable) {
             exitNodeFetchFailures = 0;
             co_await ApiCaller::shared().listGroups();
+            if (!generation.stillCurrent(what))
+                co_return DevicePtr();
         }
     } catch (const std::exception &e) {
         debugLog(QStringLiteral("Exit-node lookup failed: ") + QString::fromUtf8(e.what()));
@@ -306,16 +349,20 @@ QCoro::Task<DevicePtr> getDeviceThisDeviceIsUsingAsExitNode(std::optional<QStrin
 
 QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
 {
+    const NetworkGeneration generation = NetworkGeneration::current();
+    const char *const what = "the exit node's hard stop";
     // Only exit peers go: the mesh peers must survive every round.
-    const auto dropLocalExitPeers = [] {
-        if (const WgConfigModelPtr local = localConfig())
+    const auto dropLocalExitPeers = [&generation] {
+        if (const WgConfigModelPtr local = localConfig(generation))
             dropExitPeers(*local);
     };
 
     co_await stopAllTunnels();
-    const auto network = AppState::userCurrentNetwork;
+    if (!generation.stillCurrent(what))
+        co_return false;
+    const auto network = generation.network();
     std::optional<QString> exitNodeID = network ? network->deviceIDExitNode : std::nullopt;
-    if (localConfig()) {
+    if (localConfig(generation)) {
         dropLocalExitPeers();
         // This device's exit node only: the one that serves this device's id. Another device's
         // exit node in use, earlier in the list, is none of this device's business.
@@ -337,19 +384,30 @@ QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
     // The exit node is chosen once: its device has left the list, so walking it again would pick
     // another exit node or none. The rounds waiting for the internet only stop the tunnels again.
     for (int attempt = 1; !co_await pingApple(); ++attempt) {
+        if (!generation.stillCurrent(what))
+            co_return false;
         if (attempt >= kHardStopAttempts) {
             debugLog(QStringLiteral("Hard stop of the exit node given up: no internet"));
             co_return false;
         }
         co_await zelvo::sleep(500);
+        if (!generation.stillCurrent(what))
+            co_return false;
         co_await stopAllTunnels();
+        if (!generation.stillCurrent(what))
+            co_return false;
         dropLocalExitPeers();
     }
-    if (!co_await ApiCaller::shared().stopExitNode(*exitNodeID))
+    if (!generation.stillCurrent(what))
         co_return false;
-    if (!doNotUpdateExitNode) {
+    // Kept out of the co_await expression: g++ 12 mishandles temporaries there.
+    const QString stopped = *exitNodeID;
+    if (!co_await ApiCaller::shared().stopExitNode(stopped))
+        co_return false;
+    if (!doNotUpdateExitNode && generation.stillCurrent(what)) {
         co_await ApiCaller::shared().listGroups();
-        co_await updateToShowUsingExitNode();
+        if (generation.stillCurrent(what))
+            co_await updateToShowUsingExitNode();
     }
     co_return true;
 }
@@ -393,7 +451,10 @@ QCoro::Task<DevicePtr> getVPNDevice()
     const auto isVPN = [](const Device &device) { return device.isVPN; };
     if (const DevicePtr known = findDevice(isVPN))
         co_return known;
+    const NetworkGeneration generation = NetworkGeneration::current();
     co_await ApiCaller::shared().listGroups();
+    if (!generation.stillCurrent("the private server's lookup"))
+        co_return DevicePtr();
     co_return findDevice(isVPN);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/base/off_thread.h"
 #include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/network/setup_request.h"
 #include "core/network/api_caller_operations_support.h"
 #include "core/network/api_caller_operations_group_listing.h"
@@ -34,10 +35,14 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
     const auto deviceID = AppState::currentDeviceID();
     if (!networkID || !deviceID)
         co_return std::shared_ptr<GroupList>();
+    // A listing of a network left meanwhile must not install its hubs and role in the one now
+    // current, nor (answering "found": false) make the page leave it.
+    const zelvo::NetworkGeneration generation = zelvo::NetworkGeneration::current();
+    const char *const what = "listNetworkGroups";
     Json request = Json{{"networkID", zelvo::json::write(*networkID)},
                         {"deviceID", zelvo::json::write(*deviceID)}};
     std::optional<zelvo::json::Document> reply = co_await callRemoteForDocument("listNetworkGroups", std::move(request));
-    if (!reply)
+    if (!reply || !generation.stillCurrent(what))
         co_return std::shared_ptr<GroupList>();
     zelvo::GroupListing listing;
     const bool keptParsed = reply->root() != nullptr;
@@ -58,6 +63,8 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
     } else {
         listing = zelvo::readGroupListing(values, *deviceID);
     }
+    if (!generation.stillCurrent(what))
+        co_return std::shared_ptr<GroupList>();
     try {
         co_return zelvo::applyGroupListing(std::move(listing));
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "core/profile/profile_transfer.h"
 
 #include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
@@ -230,6 +231,8 @@ QCoro::Task<bool> importUserProfile(QString profileText, QString transferPasswor
     const OpenedProfile &p = *opened;
     // A damaged or incomplete profile must leave the stores and the state as they were.
     checkImportable(p);
+    // The imported network replaces the current one as one change of the current network.
+    zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("an import");
 
     // The old profile's tunnels are known only by its network map: they stop before it goes,
     // or they would run on with nothing left to stop them.

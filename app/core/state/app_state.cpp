@@ -1,5 +1,7 @@
 #include "core/state/app_state.h"
 
+#include "core/state/network_generation.h"
+
 #include <algorithm>
 
 ZelvoNetworkModelPtr AppState::userCurrentNetwork;
@@ -28,7 +30,17 @@ qint64 AppState::lastFailedProxyIndex = -1;
 
 void AppState::setUserCurrentNetwork(ZelvoNetworkModelPtr network)
 {
+    const std::optional<QString> previousID = currentNetworkID();
+    const bool hadNetwork = userCurrentNetwork != nullptr;
     userCurrentNetwork = std::move(network);
+    // The same network read again (or renamed) is no change of the current network.
+    if (hadNetwork != (userCurrentNetwork != nullptr) || previousID != currentNetworkID()) {
+        zelvo::NetworkGeneration::advance();
+        // The listing of the network left is none of the new one's: shown, it would be wrong.
+        allGroups = std::make_shared<GroupList>();
+        userDevices.reset();
+        currentNetworkData.reset();
+    }
     if (allCertsNetworkID != currentNetworkID()) {
         allCerts.clear();
         allCertsNetworkID.reset();
@@ -81,6 +93,7 @@ void AppState::resetAllFields()
     curveKeysCache.reset();
     userDevices.reset();
     userCurrentNetwork.reset();
+    zelvo::NetworkGeneration::advance();
     userNetworkMap->clear();
     userNetworkMap = std::make_shared<ZelvoNetworkMap>();
     userCertsMap->clear();

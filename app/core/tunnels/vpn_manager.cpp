@@ -72,7 +72,7 @@ engine::EncodableValue integer(qint64 value)
 }
 
 // The "startTunnel" arguments; throws when the configuration cannot go to the runner.
-engine::EncodableMap startArguments(const WgConfigModelPtr &config)
+engine::EncodableMap startArguments(const WgConfigModelPtr &config, const std::optional<QString> &networkID)
 {
     if (!config)
         throw std::runtime_error("no configuration");
@@ -90,7 +90,7 @@ engine::EncodableMap startArguments(const WgConfigModelPtr &config)
                                              {"allowedIPs", text(peer->allowedIPs)},
                                              {"preSharedKey", text(peer->preSharedKey)}});
     }
-    return engine::EncodableMap{{"networkId", AppState::currentNetworkID().value_or(QString()).toStdString()},
+    return engine::EncodableMap{{"networkId", networkID.value_or(QString()).toStdString()},
                                 {"config", config->toWgConfig().toStdString()},
                                 {"interface", std::move(interfaceMap)},
                                 {"peers", std::move(peers)}};
@@ -144,13 +144,15 @@ void VpnManager::setState(VpnManagerState state)
     emit stateChanged(state);
 }
 
-QCoro::Task<bool> VpnManager::startTunnel(WgConfigModelPtr config)
+QCoro::Task<bool> VpnManager::startTunnel(WgConfigModelPtr config, std::optional<QString> networkID)
 {
     if (m_state == VpnManagerState::creatingTunnel)
         co_return false;
+    if (!networkID)
+        networkID = AppState::currentNetworkID();
     QPointer<VpnManager> self(this);
     setState(VpnManagerState::creatingTunnel);
-    if (co_await nativeStart(config)) {
+    if (co_await nativeStart(config, networkID)) {
         if (self)
             setState(VpnManagerState::connected);
         co_return true;
@@ -158,18 +160,18 @@ QCoro::Task<bool> VpnManager::startTunnel(WgConfigModelPtr config)
     VpnDebugLog::log(QStringLiteral("Native VPN failed, trying fallback executable"));
     if (!self)
         co_return false;
-    const bool started = co_await fallbackStart(config);
+    const bool started = co_await fallbackStart(config, networkID);
     if (self)
         setState(started ? VpnManagerState::connected : VpnManagerState::idle);
     co_return started;
 }
 
-QCoro::Task<bool> VpnManager::nativeStart(WgConfigModelPtr config)
+QCoro::Task<bool> VpnManager::nativeStart(WgConfigModelPtr config, std::optional<QString> networkID)
 {
     VpnDebugLog::log(QStringLiteral("Starting native Windows VPN tunnel"));
     engine::EncodableMap arguments;
     try {
-        arguments = startArguments(config);
+        arguments = startArguments(config, networkID);
     } catch (const std::exception &e) {
         VpnDebugLog::log(QStringLiteral("Native Windows VPN error: ") + QString::fromUtf8(e.what()));
         co_return false;
@@ -179,7 +181,7 @@ QCoro::Task<bool> VpnManager::nativeStart(WgConfigModelPtr config)
     co_return started;
 }
 
-QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
+QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config, std::optional<QString> networkID)
 {
     QPointer<VpnManager> self(this);
     try {
@@ -191,7 +193,7 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
         const QString folder = configFolderPath();
         if (!zelvo::platform::makeOwnerOnlyFolder(QFile::encodeName(QDir(folder).absolutePath()).toStdString()))
             throw std::runtime_error("cannot create the folder " + folder.toStdString());
-        const std::optional<QString> id = AppState::currentNetworkID();
+        const std::optional<QString> id = networkID;
         if (!usableID(id, QStringLiteral("No network ID available")))
             co_return false;
         const QString path = QDir::toNativeSeparators(folder + QLatin1Char('/') + tunnelName(*id) + QStringLiteral(".conf"));
@@ -231,6 +233,8 @@ QCoro::Task<bool> VpnManager::fallbackStart(WgConfigModelPtr config)
 
 QCoro::Task<bool> VpnManager::stopTunnel(std::optional<QString> networkID)
 {
+    if (!networkID)
+        networkID = AppState::currentNetworkID();
     QPointer<VpnManager> self(this);
     setState(VpnManagerState::disconnecting);
     if (co_await nativeStop(networkID)) {
@@ -360,7 +364,10 @@ QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)
 
 namespace Utils {
 
-QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config) { return VpnManager::instance().startTunnel(std::move(config)); }
+QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config, std::optional<QString> networkID)
+{
+    return VpnManager::instance().startTunnel(std::move(config), std::move(networkID));
+}
 
 QCoro::Task<bool> stopTunnel(std::optional<QString> networkID) { return VpnManager::instance().stopTunnel(std::move(networkID)); }
 

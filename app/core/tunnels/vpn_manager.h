@@ -43,9 +43,10 @@ public:
 
     VpnManagerState state() const { return m_state; }
 
-    // Refused with false while another start runs.
-    QCoro::Task<bool> startTunnel(WgConfigModelPtr config);
-    // The current network's tunnel when no id is given.
+    // Refused with false while another start runs. The tunnel is named after the given network,
+    // else after the network current at the call: never after one that became current meanwhile.
+    QCoro::Task<bool> startTunnel(WgConfigModelPtr config, std::optional<QString> networkID = std::nullopt);
+    // The given network's tunnel, else the one of the network current at the call.
     QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
     // Every stored network's tunnel; always true.
     QCoro::Task<bool> stopAllTunnels();
@@ -72,8 +73,8 @@ private:
     };
 
     void setState(VpnManagerState state);
-    QCoro::Task<bool> nativeStart(WgConfigModelPtr config);
-    QCoro::Task<bool> fallbackStart(WgConfigModelPtr config);
+    QCoro::Task<bool> nativeStart(WgConfigModelPtr config, std::optional<QString> networkID);
+    QCoro::Task<bool> fallbackStart(WgConfigModelPtr config, std::optional<QString> networkID);
     QCoro::Task<bool> nativeStop(std::optional<QString> networkID);
     QCoro::Task<bool> fallbackStop(std::optional<QString> networkID);
     QCoro::Task<ToolRun> runTool(QStringList arguments);
@@ -89,7 +90,8 @@ private:
 
 namespace Utils {
 
-QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config);
+// Under the given network's id, else the current network's at the call.
+QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config, std::optional<QString> networkID = std::nullopt);
 // The current network's tunnel when no id is given.
 QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
 // Always true.

@@ -2,6 +2,7 @@
 
 #include "core/security/network_records.h"
 #include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/tunnels/vpn_manager.h"
 #include "screens/network_switcher/network_switch_dialog.h"
 #include "screens/onboarding/onboarding_screen.h"
@@ -88,6 +89,8 @@ QCoro::Task<> LeaveConfirmDialog::leaveCurrentNetwork()
     QPointer<LeaveConfirmDialog> self(this);
     m_leaving = true;
     emit leavingChanged();
+    // Leaving changes the current network: no other change runs meanwhile.
+    zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a leave");
 
     co_await guarded(steps().stopTunnel, "Stopping the tunnel");
     if (self) {
@@ -98,6 +101,7 @@ QCoro::Task<> LeaveConfirmDialog::leaveCurrentNetwork()
     }
     co_await guarded(steps().stopTunnel, "Stopping the tunnel");
     co_await guarded(&switchToNext, "Switching to the next network");
+    lock.release();
 
     if (!self || !self->mounted())
         co_return;

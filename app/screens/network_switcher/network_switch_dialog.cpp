@@ -3,6 +3,7 @@
 #include "core/events/app_notification_center.h"
 #include "core/security/network_records.h"
 #include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/state/display_names.h"
 #include "core/tunnels/vpn_manager.h"
 #include "core/utils/translations.h"
@@ -134,26 +135,40 @@ QCoro::Task<> NetworkSwitchDialog::switchTo(ZelvoNetworkModelPtr network, QPoint
 {
     if (!network)
         co_return;
+    // One change of the current network at a time: a second row tapped while this switch runs
+    // would bring up a second tunnel.
+    std::optional<zelvo::NetworkChangeLock> lock = zelvo::NetworkChanges::instance().tryBegin("a switch");
+    if (!lock)
+        co_return;
     // The old network's tunnel goes first, so two tunnels (one perhaps through an exit node)
-    // never run side by side.
+    // never run side by side; when it does not stop, the network stays as it is.
     const std::optional<QString> oldID = AppState::currentNetworkID();
     if (oldID && oldID != network->networkID) {
+        bool stopped = false;
         try {
-            co_await Utils::stopTunnel(oldID);
+            stopped = co_await Utils::stopTunnel(oldID);
         } catch (const std::exception &e) {
             qCWarning(lcNetworkSwitch) << "Stopping the tunnel of the network left failed:" << e.what();
+        }
+        if (!stopped) {
+            qCWarning(lcNetworkSwitch) << "Not switched: the tunnel of" << *oldID << "did not stop";
+            if (isMounted(switcher))
+                Elements::showSnackBar(switcher.data(), Utils::getString(QStringLiteral("please_try_again")));
+            co_return;
         }
     }
     Utils::saveCurrentNetwork(network);
     const NetworkSetupResponsePtr setup = network->networkSetupResponse;
     if (setup && setup->wgConfig) {
         const WgConfigModelPtr config = setup->wgConfig;
+        const std::optional<QString> networkID = network->networkID;
         try {
-            co_await Utils::startTunnelWithConfig(config);
+            co_await Utils::startTunnelWithConfig(config, networkID);
         } catch (const std::exception &e) {
             qCWarning(lcNetworkSwitch) << "Starting the tunnel of the new network failed:" << e.what();
         }
     }
+    lock->release();
     if (isMounted(switcher))
         switcher->closeRoute();
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));

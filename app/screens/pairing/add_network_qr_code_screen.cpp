@@ -6,6 +6,8 @@
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
+#include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/utils/translations.h"
 #include "screens/onboarding/onboarding_tunnels.h"
 #include "shell/navigator.h"
@@ -206,9 +208,19 @@ QCoro::Task<> AddNetworkQrCodeScreen::join(PendingResponsePtr answer, QString de
     }
 
     OnboardingTunnels &tunnels = OnboardingTunnels::instance();
-    co_await tunnels.stopTunnel(networkID);
-    Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
-    co_await tunnels.startTunnelWithConfig(config);
+    {
+        // The joined network becomes current as one change of the current network, after the
+        // one it replaces has stopped its tunnel: two tunnels never run side by side.
+        zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a join");
+        const std::optional<QString> previousID = AppState::currentNetworkID();
+        if (previousID && previousID != networkID) {
+            const QString previous = *previousID;
+            co_await tunnels.stopTunnel(previous);
+        }
+        co_await tunnels.stopTunnel(networkID);
+        Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
+        co_await tunnels.startTunnelWithConfig(config);
+    }
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::zelvoWasJoined));
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));
     co_await zelvo::sleep(joinedHandBackMs);
