@@ -202,6 +202,22 @@ TEST_F(ModelTest, HubsKeepMembershipsInStep)
     EXPECT_EQ(deviceIn(listing, joiner.deviceID)["groupIDs"].size(), 2u);
     EXPECT_TRUE(model->handle("removeGroupFromNetwork", {{"networkID", net}, {"groupID", hub["groupID"]}}, owner.caller).failed());
 
+    // The hub map is the device's hubs, whole: a move names only the hub it goes to.
+    std::string mainHub;
+    for (const auto &[id, _] : listing["groups"].items())
+        if (id != hub["groupID"])
+            mainHub = id;
+    ok("editDevice", {{"deviceID", joiner.deviceID}, {"networkID", net}, {"deviceName", ""},
+                      {"groupIDs", {{hub["groupID"].get<std::string>(), true}}}, {"shouldBeAdmin", false},
+                      {"groupAdminIDs", Json::object()}}, owner);
+    listing = list(setup, owner.deviceID, owner);
+    EXPECT_FALSE(listing["groups"][mainHub]["devices"].contains(joiner.deviceID));
+    EXPECT_TRUE(listing["groups"][hub["groupID"].get<std::string>()]["devices"].contains(joiner.deviceID));
+    EXPECT_EQ(deviceIn(listing, joiner.deviceID)["groupIDs"], (Json{{hub["groupID"].get<std::string>(), true}}));
+    ok("editDevice", {{"deviceID", joiner.deviceID}, {"networkID", net}, {"deviceName", ""},
+                      {"groupIDs", {{mainHub, true}, {hub["groupID"].get<std::string>(), true}}}, {"shouldBeAdmin", false},
+                      {"groupAdminIDs", Json::object()}}, owner);
+
     ok("editDevice", {{"deviceID", joiner.deviceID}, {"networkID", net}, {"deviceName", "laptop 2"},
                       {"groupIDs", {{hub["groupID"].get<std::string>(), false}}}, {"shouldBeAdmin", true},
                       {"groupAdminIDs", Json::object()}}, owner);

@@ -146,11 +146,13 @@ Reply BackendModel::editDevice(const Json &rq, const Caller &c)
     const std::int64_t t = now();
     const Json groups = rq.value("groupIDs", Json(nullptr));
     if (groups.is_object()) {
-        for (const auto &[id, on] : groups.items()) {
-            if (HubRec *hub = net.hub(id)) {
-                setMember(net, *d, *hub, on == true);
-                hub->updatedAt = t;
-            }
+        // The map is the device's hubs, whole: a hub it does not name with true is left.
+        for (HubRec &hub : net.hubs) {
+            const auto listed = groups.find(hub.groupID);
+            const bool on = listed != groups.end() && *listed == true;
+            if (on != contains(d->groupIDs, hub.groupID))
+                hub.updatedAt = t;
+            setMember(net, *d, hub, on);
         }
         if (d->groupIDs.empty() && !net.hubs.empty()) // a device without a hub would not be listed
             setMember(net, *d, net.hubs.front(), true);
