@@ -97,6 +97,8 @@ protected:
         NetworkContainerScreen::makeHomeTab = nullptr;
         NetworkPageRoutes::exitNodeScreen = nullptr;
         NetworkPageRoutes::hubSelection = nullptr;
+        NetworkPageRoutes::networkSwitcher = nullptr;
+        NetworkPageRoutes::joinAnotherNetwork = nullptr;
         PageTunnels::setInstance(nullptr);
         WindowsVpnPlugin::setChannel(nullptr);
         Utils::setIsFromChinaCache(std::nullopt);

@@ -112,13 +112,16 @@ TEST_F(RefreshLoopTest, ComingBackToTheForegroundKeepsAnActionsHold)
     EXPECT_FALSE(page->paused());
     EXPECT_FALSE(page->active()); // the screen still holds the refreshes
     const std::size_t before = pageTunnels.checks.size();
+    const int listings = requests("listNetworkGroups");
     advance(14000);
-    EXPECT_EQ(pageTunnels.checks.size(), before + 1); // the resume's own refresh only
+    // The hold holds for the resume's refresh too.
+    EXPECT_EQ(pageTunnels.checks.size(), before);
+    EXPECT_EQ(requests("listNetworkGroups"), listings);
 
     Navigator::instance().remove(exitScreen);
     EXPECT_TRUE(page->active());
     advance(7000);
-    EXPECT_EQ(pageTunnels.checks.size(), before + 2);
+    EXPECT_EQ(pageTunnels.checks.size(), before + 1);
 }
 
 TEST_F(RefreshLoopTest, ATunnelThatIsDownIsStartedTwiceThenTheToast)
@@ -191,6 +194,62 @@ TEST_F(RefreshLoopTest, ARemovalReportedTwiceMovesOnToTheNextNetworkOnce)
     EXPECT_EQ(AppState::currentNetworkID(), other->networkID);
     EXPECT_TRUE(AppState::userNetworkMap->contains(*other->networkID));
     EXPECT_TRUE(AppState::userID); // the account stays
+}
+
+TEST_F(RefreshLoopTest, ASecondTryAgainWhileTheFirstRunsRunsNoSecondHardStop)
+{
+    const QString exitNode = addDevice({{"exitNode", true}, {"broadcastedAsExitNode", true}, {"publicIp", "198.51.100.7"}});
+    clock.setAutoAdvance(true);
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().useExitNode(exitNode)));
+    clock.setAutoAdvance(false);
+    openPage();
+    AppState::userCurrentNetwork->deviceIDExitNode = exitNode;
+    page->tapTryAgain();
+    clock.advanceBy(100);
+    page->tapTryAgain();
+    EXPECT_FALSE(page->active());
+    EXPECT_TRUE(waitUntil([&] { return page->active() && !page->loading() && page->backendCallsInFlight() == 0; }));
+    EXPECT_EQ(requests("removeExitNode"), 1);
+}
+
+// Joining another network from the switcher ends on the page with the joined message: the
+// join's own notice opens no switcher over the pairing screen, and the pairing screen itself
+// goes (not whatever stands over it).
+TEST_F(RefreshLoopTest, AJoinFromTheSwitcherEndsOnThePageWithItsMessage)
+{
+    int switchers = 0;
+    std::function<void()> joinAnother;
+    NetworkPageRoutes::networkSwitcher = [&](const ScreenContext &, std::function<void()> join) {
+        ++switchers;
+        joinAnother = std::move(join);
+    };
+    std::function<void()> onJoined;
+    NetworkPageRoutes::joinAnotherNetwork = [&](std::function<void()> joined) {
+        onJoined = std::move(joined);
+        return PlaceholderPage::makeRoute(QStringLiteral("join_zelvo_network"), QStringLiteral("AddNetworkQrCodeScreen"), true);
+    };
+    openPage();
+    page->openNetworkSwitcher();
+    ASSERT_EQ(switchers, 1);
+    ASSERT_TRUE(joinAnother);
+    joinAnother();
+    ASSERT_TRUE(onJoined);
+    Route *pairing = Navigator::instance().top();
+    ASSERT_TRUE(pairing && qobject_cast<PlaceholderPage *>(pairing->screen()));
+    joinAnother(); // a second tap opens no second pairing screen
+    EXPECT_EQ(Navigator::instance().top(), pairing);
+
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::zelvoWasJoined));
+    drain();
+    EXPECT_EQ(switchers, 1);
+    // Something opened over the pairing screen meanwhile stays; the pairing screen goes.
+    Route *over = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("over"), QStringLiteral("Dialog"), true));
+    onJoined();
+    drain();
+    EXPECT_FALSE(Navigator::instance().contains(pairing));
+    EXPECT_TRUE(Navigator::instance().contains(over));
+    EXPECT_TRUE(snackBars.contains(Utils::getString(QStringLiteral("zelvo_network_joined_successfully"))))
+        << snackBars.join('|').toStdString();
 }
 
 TEST_F(RefreshLoopTest, APendingLinkIsTakenHalfASecondAfterTheStart)

@@ -17,7 +17,33 @@ Rectangle {
         objectName: "deviceList"
         anchors.fill: parent
         clip: true
-        model: view.screen.loading || !view.screen.hasHubs ? null : view.screen.list
+        model: rowsShown ? view.screen.list : null
+        // The loading band stands in for the rows a while: the row at the top and its offset
+        // are kept, so the list comes back where it was instead of at its top.
+        readonly property bool rowsShown: !view.screen.loading && view.screen.hasHubs
+        property string keptKey: ""
+        property real keptOffset: 0
+        onRowsShownChanged: {
+            if (!rowsShown) {
+                const row = indexAt(width / 2, contentY + 1)
+                const item = row >= 0 ? itemAtIndex(row) : null
+                keptKey = item ? view.screen.list.keyAt(row) : ""
+                keptOffset = item ? contentY - item.y : 0
+                return
+            }
+            if (keptKey.length > 0)
+                Qt.callLater(list.restoreKept)
+        }
+        function restoreKept() {
+            const row = view.screen.list.indexOfKey(keptKey)
+            keptKey = ""
+            if (row < 0 || !rowsShown)
+                return
+            positionViewAtIndex(row, ListView.Beginning)
+            const item = itemAtIndex(row)
+            if (item)
+                contentY = Math.min(item.y + keptOffset, Math.max(originY, contentHeight + originY - height))
+        }
         cacheBuffer: 400
         reuseItems: true
         boundsBehavior: Flickable.StopAtBounds

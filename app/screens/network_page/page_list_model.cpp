@@ -106,6 +106,19 @@ QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
     rows.releaseRecords();
 }
 
+QString PageListModel::keyAt(int row) const
+{
+    return row >= 0 && std::size_t(row) < m_rows.size() ? m_rows[std::size_t(row)].key : QString();
+}
+
+int PageListModel::indexOfKey(const QString &key) const
+{
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].key == key)
+            return int(row);
+    return -1;
+}
+
 QVariant PageListModel::valueAt(std::size_t index, int role) const
 {
     const PageRow &row = m_rows[index];

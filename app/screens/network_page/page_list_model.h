@@ -37,6 +37,10 @@ public:
     int count() const override { return int(m_rows.size()); }
     QHash<int, QByteArray> roleNames() const override;
     const std::vector<PageRow> &rows() const { return m_rows; }
+    // The row's key ("" past the end) and the row of a key (-1 when none): a view that goes
+    // without the list for a while finds its place again by the row it showed.
+    Q_INVOKABLE QString keyAt(int row) const;
+    Q_INVOKABLE int indexOfKey(const QString &key) const;
 
     // The hubs in order, each with its devices in the order of its device map; thousands of
     // devices in slices (see SlicedRows), so the rows change a little later.

@@ -7,6 +7,7 @@
 #include "core/security/network_records.h"
 #include "core/security/stored_preferences.h"
 #include "core/state/app_state.h"
+#include "core/state/network_generation.h"
 #include "core/state/user_role.h"
 #include "core/utils/translations.h"
 #include "observable/network_devices.h"
@@ -100,6 +101,10 @@ void ZelvomeshPage::onMounted()
     AppNotificationCenter::subscribe(name(AppNotificationName::zelvoFriendlyNameWasChanged), this,
                                      [this](const QVariant &) { rebuild(); });
     AppNotificationCenter::subscribe(name(AppNotificationName::zelvoWasJoined), this, [this](const QVariant &) {
+        // A join this page started ends on the page itself: a switcher opened over its pairing
+        // screen would be closed in the pairing screen's place.
+        if (m_joining)
+            return;
         NetworkPageRoutes::showNetworkSwitcher(this, [self = QPointer<ZelvomeshPage>(this)] {
             if (self)
                 self->joinAnotherNetwork();
@@ -170,8 +175,11 @@ void ZelvomeshPage::setLoading(bool loading)
 
 void ZelvomeshPage::copyHubs()
 {
-    // An empty list keeps the hubs the page shows.
-    if (AppState::allGroups && !AppState::allGroups->isEmpty())
+    // An empty list keeps the hubs the page shows, unless they are another network's.
+    const quint64 generation = zelvo::NetworkGeneration::currentNumber();
+    const bool otherNetwork = generation != m_hubsGeneration;
+    m_hubsGeneration = generation;
+    if (AppState::allGroups && (otherNetwork || !AppState::allGroups->isEmpty()))
         // The old hubs may hold the last references to thousands of records: freed on a worker.
         zelvo::releaseOffThread(std::make_shared<GroupList>(std::exchange(m_hubs, *AppState::allGroups)));
     m_list->update(m_hubs, AppState::allVMRegions ? *AppState::allVMRegions : RegionList());
@@ -187,7 +195,8 @@ void ZelvomeshPage::applicationStateChanged(Qt::ApplicationState state)
         // Only the lifecycle's hold goes: an open exit-node screen or a hard stop keeps its own.
         m_paused = false;
         rebuild();
-        updateList(false);
+        if (active())
+            updateList(false);
         if (!cyclePending())
             startCycle();
         return;
@@ -236,6 +245,17 @@ QCoro::Task<> ZelvomeshPage::fetchRegionsIfMissing()
 QCoro::Task<> ZelvomeshPage::updateList(bool shouldShowLoading)
 {
     QPointer<ZelvomeshPage> self(this);
+    // A refresh of the network left ends at its next step; its loading band goes with it unless
+    // a newer refresh shows its own.
+    const zelvo::NetworkGeneration generation = zelvo::NetworkGeneration::current();
+    const quint64 refresh = ++m_refreshes;
+    const auto stale = [&] {
+        if (generation.stillCurrent("the network page's refresh"))
+            return false;
+        if (self && self->m_loadingRefresh == refresh)
+            self->setLoading(false);
+        return true;
+    };
     try {
         copyHubs();
         m_usingExitNode = Utils::isDeviceUsingExitNode();
@@ -244,7 +264,7 @@ QCoro::Task<> ZelvomeshPage::updateList(bool shouldShowLoading)
         {
             InFlight counted(m_backendCalls);
             co_await Utils::updateToShowUsingExitNode();
-            if (!self)
+            if (!self || stale())
                 co_return;
         }
         rebuild();
@@ -260,20 +280,23 @@ QCoro::Task<> ZelvomeshPage::updateList(bool shouldShowLoading)
             rebuild();
             co_return;
         }
-        if (shouldShowLoading)
+        if (shouldShowLoading) {
+            m_loadingRefresh = refresh;
             setLoading(true);
+        }
 
         bool connected = co_await PageTunnels::instance().isVPNConnected();
-        for (int check = 0; self && !connected && check < connectionRechecks; ++check) {
+        if (!self || stale())
+            co_return;
+        for (int check = 0; !connected && check < connectionRechecks; ++check) {
             co_await zelvo::sleep(connectionRecheckMs);
-            if (!self)
+            if (!self || stale())
                 co_return;
             connected = co_await PageTunnels::instance().isVPNConnected();
-            if (self)
-                rebuild();
+            if (!self || stale())
+                co_return;
+            rebuild();
         }
-        if (!self)
-            co_return;
         rebuild();
 
         if (!connected) {
@@ -281,7 +304,7 @@ QCoro::Task<> ZelvomeshPage::updateList(bool shouldShowLoading)
                 copyHubs();
             const WgConfigModelPtr config = setup->wgConfig;
             const bool started = co_await tryToConnectToVPN(config, firstConnectDepth);
-            if (!self || !started)
+            if (!self || stale() || !started)
                 co_return;
         }
         if (shouldShowLoading)
@@ -296,15 +319,20 @@ QCoro::Task<> ZelvomeshPage::updateList(bool shouldShowLoading)
 QCoro::Task<bool> ZelvomeshPage::tryToConnectToVPN(WgConfigModelPtr config, int depth)
 {
     QPointer<ZelvomeshPage> self(this);
+    // Started only under the network whose configuration this is.
+    const zelvo::NetworkGeneration generation = zelvo::NetworkGeneration::current();
     for (;;) {
         if (!config) {
             setLoading(false);
             co_return false;
         }
+        // Named by the tunnel manager after the network current at the call: this one's.
         co_await PageTunnels::instance().startTunnelWithConfig(config);
         co_await zelvo::sleep(tunnelStartWaitMs);
+        if (!self || !generation.stillCurrent("the network page's tunnel start"))
+            co_return false;
         const bool connected = co_await PageTunnels::instance().getTunnelConnected();
-        if (!self)
+        if (!self || !generation.isCurrent())
             co_return false;
         if (connected)
             co_return true;
@@ -328,9 +356,19 @@ QCoro::Task<> ZelvomeshPage::leaveForStartScreen()
         co_return;
     m_leaving = true;
     QPointer<ZelvomeshPage> self(this);
-    const std::optional<QString> networkID = AppState::currentNetworkID();
-    co_await PageTunnels::instance().stopTunnel(networkID);
-    co_await Utils::switchToNextNetwork();
+    const zelvo::NetworkGeneration removedFrom = zelvo::NetworkGeneration::current();
+    {
+        zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a leave");
+        // The network this device was removed from is left, never one that became current since.
+        if (!removedFrom.stillCurrent("the removal from the network")) {
+            if (self)
+                self->m_leaving = false;
+            co_return;
+        }
+        const std::optional<QString> networkID = removedFrom.networkID();
+        co_await PageTunnels::instance().stopTunnel(networkID);
+        co_await Utils::switchToNextNetwork();
+    }
     if (!self || !mounted())
         co_return;
     ScreenContext context = AppContexts::lastBuildContext();
@@ -374,12 +412,20 @@ void ZelvomeshPage::joinAnotherNetwork()
 {
     if (!mounted())
         return;
-    Route *pairing = NetworkPageRoutes::makeJoinAnotherNetwork([] {
-        Navigator::instance().pop();
+    if (m_joining)
+        return;
+    auto pairing = std::make_shared<QPointer<Route>>();
+    *pairing = NetworkPageRoutes::makeJoinAnotherNetwork([pairing] {
+        // The pairing screen itself, whatever opened over it meanwhile.
+        if (*pairing)
+            Navigator::instance().remove(pairing->data());
         Elements::showSnackBar(AppContexts::lastBuildContext(),
                                Utils::getString(QStringLiteral("zelvo_network_joined_successfully")));
     });
-    Navigator::instance().push(pairing);
+    if (!*pairing)
+        return;
+    m_joining = pairing->data();
+    Navigator::instance().push(pairing->data());
 }
 
 // ---- Header ----

@@ -15,6 +15,8 @@
 #include "shell/screen_state.h"
 
 #include <QList>
+#include <QSet>
+#include <QPointer>
 #include <QString>
 #include <qcoro/qcoroqmltask.h>
 #include <qcoro/qcorotask.h>
@@ -155,6 +157,9 @@ private:
     void openExitNodeScreen(const DevicePtr &device);
     QCoro::Task<> exitNodeCall(DevicePtr device, bool start);
     QCoro::Task<> tryAgain();
+    // Held while the action's backend call runs; null when it runs already (a second tap does
+    // nothing).
+    std::shared_ptr<void> runOnce(const char *action);
 
     PageListModel *m_list;
     bool m_busy = false;
@@ -164,6 +169,11 @@ private:
     bool m_hardStopping = false;
     bool m_usingExitNode = false;
     bool m_leaving = false; // for the start screen, once
+    QPointer<Route> m_joining; // the pairing screen of a join this page started
+    QSet<QByteArray> m_actionsRunning;
+    quint64 m_hubsGeneration = 0; // the network generation m_hubs belong to
+    quint64 m_refreshes = 0;
+    quint64 m_loadingRefresh = 0; // the refresh whose loading band shows
     QList<GroupModelPtr> m_hubs;
     std::optional<QString> m_nickname;
     QString m_addCode;

@@ -142,6 +142,20 @@ void ZelvomeshPage::confirmThen(const QString &titleKey, const QString &message,
     ConfirmDialog::show(this, dialog);
 }
 
+std::shared_ptr<void> ZelvomeshPage::runOnce(const char *action)
+{
+    const QByteArray name(action);
+    if (m_actionsRunning.contains(name)) {
+        qCInfo(lcNetworkPage) << "ignored a second" << action << "while the first runs";
+        return nullptr;
+    }
+    m_actionsRunning.insert(name);
+    return std::shared_ptr<void>(nullptr, [self = QPointer<ZelvomeshPage>(this), name](void *) {
+        if (self)
+            self->m_actionsRunning.remove(name);
+    });
+}
+
 // ---- Tiles ----
 
 void ZelvomeshPage::tapAddDevice()
@@ -205,6 +219,9 @@ void ZelvomeshPage::tapTryAgain() { tryAgain(); }
 
 QCoro::Task<> ZelvomeshPage::tryAgain()
 {
+    // A second tap while the first one's hard stop runs: one hard stop, and one lift of its hold.
+    if (m_hardStopping)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     co_await hardStopExitNode();
     if (self)
@@ -374,6 +391,9 @@ void ZelvomeshPage::processCode(const QString &link, bool isUser)
 
 QCoro::Task<> ZelvomeshPage::addUserOrDevice(QString code, bool isDevice, QString nickname)
 {
+    const std::shared_ptr<void> once = runOnce("adding");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (refused(canAddDevices(), "adding")) {
         showMessage(QStringLiteral("Failed to add ") + (isDevice ? QStringLiteral("Device") : QStringLiteral("User")));
@@ -413,6 +433,9 @@ QCoro::Task<> ZelvomeshPage::addUserOrDevice(QString code, bool isDevice, QStrin
 
 QCoro::Task<> ZelvomeshPage::createHub(QString name)
 {
+    const std::shared_ptr<void> once = runOnce("hub creation");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (refused(Utils::isNetworkAdmin(), "hub creation")) {
         showMessage(translated("failed_to_create_hub"));
@@ -469,6 +492,9 @@ void ZelvomeshPage::deleteHub(const GroupModelPtr &hub)
 
 QCoro::Task<> ZelvomeshPage::removeHub(GroupModelPtr hub)
 {
+    const std::shared_ptr<void> once = runOnce("hub deletion");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (refused(Utils::isNetworkAdmin(), "hub removal")) {
         showMessage(QStringLiteral("You do not have permission to delete this Quillon Hub"));
@@ -513,6 +539,9 @@ void ZelvomeshPage::copyAddress(const DevicePtr &device)
 
 QCoro::Task<> ZelvomeshPage::removeDevice(DevicePtr device)
 {
+    const std::shared_ptr<void> once = runOnce("removal");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     const QString name = messageName(*device);
     const NetworkSetupResponsePtr setup = currentSetup();
@@ -558,6 +587,9 @@ QCoro::Task<> ZelvomeshPage::stopBroadcastExitNode(DevicePtr device) { return ex
 
 QCoro::Task<> ZelvomeshPage::exitNodeCall(DevicePtr device, bool start)
 {
+    const std::shared_ptr<void> once = runOnce("broadcast");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (!AppState::userCurrentNetwork || !currentSetup())
         co_return;
@@ -605,6 +637,9 @@ void ZelvomeshPage::openExitNodeScreen(const DevicePtr &device)
 
 QCoro::Task<> ZelvomeshPage::exitNodeOfDevice(DevicePtr device)
 {
+    const std::shared_ptr<void> once = runOnce("exit node of a device");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (refused(Utils::isNetworkAdmin(), "exit node of another device")) {
         if (Utils::isDeviceUsingExitNode(device->deviceID))
@@ -672,6 +707,8 @@ QCoro::Task<> ZelvomeshPage::exitNodeOfThisDevice(DevicePtr device)
 
 QCoro::Task<> ZelvomeshPage::hardStopExitNode()
 {
+    if (m_hardStopping)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     m_busy = true;
     m_hardStopping = true;
@@ -714,6 +751,9 @@ void ZelvomeshPage::moveBetweenHubs(const DevicePtr &device)
 QCoro::Task<> ZelvomeshPage::editDevice(DevicePtr device, OrderedMap<bool> hubMap, bool networkAdmin,
                                         OrderedMap<bool> hubAdminMap)
 {
+    const std::shared_ptr<void> once = runOnce("device update");
+    if (!once)
+        co_return;
     QPointer<ZelvomeshPage> self(this);
     if (!anyTrue(hubMap) && !networkAdmin) {
         Elements::showError(this, QStringLiteral("Whoops"), QStringLiteral("Device must belong to at least one Quillon Hub"));
