@@ -2,6 +2,7 @@
 // state directory (a second installation of the same user), every message of the screen, and a
 // failed import that changes nothing.
 #include "keys_fixture.h"
+#include "screens/main_page/placeholder_page.h"
 
 #include "core/security/crypto_device.h"
 #include "core/security/identity.h"
@@ -119,6 +120,8 @@ TEST_F(ProfileTransferScreenTest, AnExportedProfileImportedOnAFreshStateDirector
     ASSERT_NE(identity().userID, before.userID);
     channel->calls.clear();
 
+    // The tab container of the replaced profile stays below the transfer screen.
+    Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("NetworkContainerScreen")));
     screen = open(true);
     desktop.openAnswer = target;
     runTask(screen->chooseFile());
@@ -140,6 +143,9 @@ TEST_F(ProfileTransferScreenTest, AnExportedProfileImportedOnAFreshStateDirector
     EXPECT_TRUE(waitUntil([&] { return top<ScreenState>() && pushed.contains(QStringLiteral("NetworkContainerScreen")); }))
         << pushed.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(pushed.contains(QStringLiteral("OnboardingScreen")));
+    // The new tabs are all there is: Escape reaches neither the start screen nor the old tabs.
+    EXPECT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; })) << Navigator::instance().depth();
+    EXPECT_FALSE(Navigator::instance().maybePop());
     EXPECT_FALSE(shown(screen));
     EXPECT_EQ(identity(), before);
     // The tunnel of the replaced profile's network was stopped.

@@ -6,6 +6,7 @@
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/onboarding/create_network_screen.h"
+#include "screens/main_page/placeholder_page.h"
 #include "widgets/alert_dialog.h"
 
 #include <QPointer>
@@ -70,6 +71,8 @@ TEST_F(CreateNetworkTest, BothFormsStoreTheNetworkStartItsTunnelAndChooseTheStar
             if (SnackBarMessenger::instance().visible())
                 snackBars << SnackBarMessenger::instance().text();
         });
+        // The start screen the creation was chosen on stays below it.
+        Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("start"), QStringLiteral("OnboardingScreen")));
         QPointer<CreateNetworkWelcomeTrialScreen> screen = open(c.fromVPN);
         if (c.fromVPN) {
             // Starts by itself after the first frame.
@@ -101,6 +104,9 @@ TEST_F(CreateNetworkTest, BothFormsStoreTheNetworkStartItsTunnelAndChooseTheStar
 
         created->onTapOk();
         EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+        // The tabs are all there is: Escape does not lead back to the start options.
+        EXPECT_EQ(Navigator::instance().depth(), 1);
+        EXPECT_FALSE(Navigator::instance().maybePop());
         Navigator::instance().clear();
         SnackBarMessenger::instance().clear();
         SnackBarMessenger::instance().attach();

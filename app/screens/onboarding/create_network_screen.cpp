@@ -1,10 +1,12 @@
 #include "screens/onboarding/create_network_screen.h"
+#include "screens/onboarding/tabs_hand_over.h"
 
 #include "core/base/scheduler.h"
 #include "core/network/api_caller.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
+#include "core/state/network_generation.h"
 #include "core/utils/translations.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/tab_preferences.h"
@@ -110,10 +112,13 @@ QCoro::Task<> CreateNetworkWelcomeTrialScreen::onTapCreateNetwork()
                 if (!Utils::saveNetworkForNetworkID(*reply->networkID, network)) {
                     dialog = Dialog::fixed;
                 } else {
+                    // One change of the current network: none other runs while it becomes current.
+                    zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a creation");
                     Utils::saveCurrentNetworkWithNetworkSetupResponse(reply);
                     const QString networkID = *reply->networkID;
                     co_await tunnels.stopTunnel(networkID);
                     const bool started = co_await tunnels.startTunnelWithConfig(reply->wgConfig);
+                    lock.release();
                     co_await zelvo::sleep(tunnelSettleMs);
                     if (started) {
                         if (self && self->mounted())
@@ -153,5 +158,5 @@ Route *NetworkCreatedScreen::makeRoute(bool fromVPN)
 void NetworkCreatedScreen::onTapOk()
 {
     if (mounted() && route())
-        Navigator::instance().replace(route(), NetworkContainerScreen::makeRoute());
+        OnboardingHandOver::toTabs();
 }

@@ -1,4 +1,5 @@
 #include "screens/onboarding/onboarding_screen.h"
+#include "screens/onboarding/tabs_hand_over.h"
 
 #include "core/network/api_caller.h"
 #include "core/security/auth_service.h"
@@ -148,7 +149,7 @@ QCoro::Task<> OnboardingScreen::checkExistent()
                 OnboardingTunnels::instance().startTunnelWithConfig(config);
         }
         if (self && self->mounted() && self->route()) {
-            Navigator::instance().replace(self->route(), NetworkContainerScreen::makeRoute());
+            OnboardingHandOver::toTabs();
             // The screen is gone now (its deletion is deferred); the pending code does not need it.
             self->endCheck();
             co_return;
@@ -201,7 +202,7 @@ void OnboardingScreen::showInitialPage()
 {
     if (!mounted() || !route())
         return;
-    Navigator::instance().replace(route(), NetworkContainerScreen::makeRoute());
+    OnboardingHandOver::toTabs();
     Elements::showSnackBar(AppContexts::lastBuildContext(),
                                         Utils::getString(QStringLiteral("zelvo_network_joined_successfully")));
 }
