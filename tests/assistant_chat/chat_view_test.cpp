@@ -168,6 +168,24 @@ TEST_F(ChatViewTest, ALongRussianAnswerIsReadableAboveTheChips)
     EXPECT_LE(shown.bottom(), chips->mapToScene(QPointF(0, 0)).y() + 0.5);
 }
 
+TEST_F(ChatViewTest, TextBeyondTwoLinesScrollsInsideTheInputBox)
+{
+    runFor(7100);
+    QQuickItem *input = item("chatInput");
+    ASSERT_TRUE(input);
+    screen->setInputText(QStringLiteral("one\ntwo\nthree\nfour"));
+    spin();
+    QQuickItem *scroll = input->parentItem() ? input->parentItem()->parentItem() : nullptr;
+    ASSERT_TRUE(scroll && scroll->parentItem());
+    // The text's view lies inside the box, clear of its rounded edges, and the box stays two lines high.
+    const QRectF box = scroll->parentItem()->mapRectToScene(QRectF(0, 0, scroll->parentItem()->width(), scroll->parentItem()->height()));
+    const QRectF shown = scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()));
+    EXPECT_TRUE(scroll->clip());
+    EXPECT_GE(shown.top(), box.top() + 8);
+    EXPECT_LE(shown.bottom(), box.bottom() - 8);
+    EXPECT_LE(box.height(), 64);
+}
+
 // The user's own words are shown as typed: nothing of them is read as Markdown or HTML.
 TEST(ChatUserLineTest, TheUsersTextShowsAsTyped)
 {

@@ -110,7 +110,8 @@ Rectangle {
             anchors.right: sendButton.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            height: Math.min(input.implicitHeight, 64)
+            // One or two lines; more scroll inside the box's padding, never over its edge.
+            height: Math.min(input.implicitHeight, 46) + 16
             radius: 22
             color: Theme.blueGray40033
             opacity: view.screen.isProcessing ? 0.5 : 1
@@ -118,6 +119,8 @@ Rectangle {
             Flickable {
                 id: inputScroll
                 anchors.fill: parent
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
                 contentWidth: width
                 contentHeight: input.implicitHeight
                 clip: true
@@ -129,7 +132,7 @@ Rectangle {
                     width: inputScroll.width
                     enabled: !view.screen.isProcessing
                     wrapMode: TextEdit.Wrap
-                    padding: 12
+                    padding: 4
                     leftPadding: 16
                     rightPadding: 16
                     font.family: Theme.montserrat
@@ -143,7 +146,7 @@ Rectangle {
                     Accessible.name: Strings.get("ask_zelvo_something")
                     onTextChanged: if (view.screen.inputText !== text) view.screen.inputText = text
                     onActiveFocusChanged: view.screen.setInputFocused(activeFocus)
-                    onCursorRectangleChanged: inputScroll.contentY = Math.max(0, cursorRectangle.y + cursorRectangle.height + 12 - inputScroll.height)
+                    onCursorRectangleChanged: inputScroll.contentY = Math.max(0, cursorRectangle.y + cursorRectangle.height + bottomPadding - inputScroll.height)
                     // Return sends; Shift+Return starts a second line.
                     Keys.onReturnPressed: (event) => {
                         if (event.modifiers & Qt.ShiftModifier) {
