@@ -149,9 +149,9 @@ TEST(WgConfigText, LeavesOutPeersWireGuardWouldRefuseAndKeepsTheOthers)
             << endpoint;
 }
 
-TEST(WgConfigText, RefusesAListenPortOutsideOneTo65535)
+TEST(WgConfigText, RefusesAListenPortOutside0To65535AndLeavesOutThePortOf0)
 {
-    for (const qint64 port : {0LL, -1LL, 65536LL, 4294967297LL}) {
+    for (const qint64 port : {-1LL, 65536LL, 4294967297LL}) {
         auto c = config();
         c->interface->listenPort = port;
         EXPECT_TRUE(zelvo::wgtext::refusal(*c).has_value()) << port;
@@ -162,6 +162,11 @@ TEST(WgConfigText, RefusesAListenPortOutsideOneTo65535)
         c->interface->listenPort = port;
         EXPECT_TRUE(c->toWgConfig().contains(QStringLiteral("\nListenPort = %1\n").arg(port))) << port;
     }
+    // No fixed port: the interface has no ListenPort line, and the rest is as before.
+    auto c = config(std::nullopt);
+    c->interface->listenPort = 0;
+    EXPECT_FALSE(zelvo::wgtext::refusal(*c).has_value());
+    EXPECT_EQ(c->toWgConfig(), QStringLiteral("[Interface]\nPrivateKey = cHJpdmF0ZQ==\nAddress = 10.8.0.2/32\nMTU = 1280\n\n"));
 }
 
 } // namespace

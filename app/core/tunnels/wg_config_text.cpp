@@ -70,8 +70,8 @@ std::optional<QString> refusal(const WgConfigModel &config)
             return QStringLiteral("the %1 holds a control character").arg(QLatin1String(what));
         return std::nullopt;
     };
-    if (iface.listenPort < 1 || iface.listenPort > 65535)
-        return QStringLiteral("the listen port %1 is outside 1-65535").arg(iface.listenPort);
+    if (iface.listenPort < 0 || iface.listenPort > 65535)
+        return QStringLiteral("the listen port %1 is outside 0-65535").arg(iface.listenPort);
     if (auto r = check(iface.privateKey.value_or(QString()), "private key"))
         return r;
     if (auto r = check(iface.address, "interface address"))
@@ -121,7 +121,9 @@ QString WgConfigModel::toWgConfig() const
     text += QStringLiteral("[Interface]\n");
     text += QStringLiteral("PrivateKey = ") + interface->privateKey.value_or(QString()) + QLatin1Char('\n');
     text += QStringLiteral("Address = ") + interface->address + QLatin1Char('\n');
-    text += QStringLiteral("ListenPort = ") + QString::number(interface->listenPort) + QLatin1Char('\n');
+    // 0 is no fixed port: WireGuard then picks one itself.
+    if (interface->listenPort != 0)
+        text += QStringLiteral("ListenPort = ") + QString::number(interface->listenPort) + QLatin1Char('\n');
     text += QStringLiteral("MTU = 1280\n");
     if (interface->dns && !interface->dns->isEmpty())
         text += QStringLiteral("DNS = ") + *interface->dns + QLatin1Char('\n');
