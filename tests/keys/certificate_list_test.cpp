@@ -306,12 +306,17 @@ TEST_F(CertificateListTest, RemovalAsksFirstAndRefreshesTheList)
     EXPECT_EQ(removed[0]["request"]["certificateID"], id.toStdString());
     EXPECT_EQ(removed[0]["request"]["deviceID"], AppState::currentDeviceID()->toStdString());
 
-    // A removal the backend refuses leaves the key listed, with no message.
+    EXPECT_EQ(top<CertificateListScreen>(), screen.data()) << "a removal that went through says nothing more";
+
+    // A removal the backend refuses leaves the key listed and says that it still works.
     const QString kept = generate(*screen, QStringLiteral("Kept"), 2);
     backend.control({{"op", "override"}, {"function", "deleteCertificate"}, {"error", "no"}});
     runTask(screen->removeCertificate(screen->keyById(kept)));
     EXPECT_TRUE(waitUntil([&] { return !screen->showLoading(); }));
     EXPECT_TRUE(screen->keyById(kept));
+    EXPECT_FALSE(LoadingIndicatorDialog::_singleton().showing());
+    EXPECT_EQ(takeDialog().toStdString(),
+              "Whoops / The Trenvik Key could not be removed: it can still be used. Please try again.");
     EXPECT_EQ(top<CertificateListScreen>(), screen.data());
 }
 

@@ -340,12 +340,16 @@ QCoro::Task<> CertificateListScreen::removeCertificate(ZelvoCertificatePtr key)
     QPointer<CertificateListScreen> self(this);
     LoadingIndicatorDialog::_singleton().show(this, Utils::getString("removing_trenvik_key") + QLatin1Char(' ')
                                                         + key->friendlyName);
+    bool removed = true;
     if (deviceIdFor(key)) {
-        co_await ApiCaller::shared().removeZelvoCertificate(key);
+        removed = co_await ApiCaller::shared().removeZelvoCertificate(key);
         if (self)
             co_await self->fetchCertificates();
     }
     LoadingIndicatorDialog::_singleton().dismiss();
+    // A key the user believes revoked while it still enrols machines must not go unsaid.
+    if (!removed && self && self->mounted())
+        Elements::showError(self.data(), Utils::getString("whoops"), Utils::getString("failed_to_remove_trenvik_key"));
 }
 
 void CertificateListScreen::openHowToUse()
