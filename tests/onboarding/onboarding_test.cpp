@@ -5,6 +5,7 @@
 #include "screens/pairing/orvella_scan_screen.h"
 #include "core/utils/translations.h"
 #include "screens/onboarding/onboarding_screen.h"
+#include "widgets/alert_dialog.h"
 
 #include <QPointer>
 
@@ -41,6 +42,32 @@ TEST_F(StartCheckTest, FirstStartEverWipesWaitsMakesAnAccountKeysAndTheHandshake
     EXPECT_TRUE(Utils::getHandShakeMade());
     EXPECT_EQ(calls("handShakeEnc"), handshakes + 1);
     EXPECT_TRUE(tunnels.started.empty());
+}
+
+TEST_F(StartCheckTest, AFailedFirstHandshakeIsSaidOverTheOptionsAndItsOkTriesAgain)
+{
+    backend.fault(Json{{"kind", "status403"}, {"function", "handShakeEnc"}, {"count", -1}});
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_FALSE(Utils::getHandShakeMade());
+    const QString said = Utils::getString("failed_to_communicate_with_zelvo_network") + QStringLiteral(" / ")
+                         + Utils::getString("please_check_your_internet_connection_and_try_again");
+    const auto dialogText = [] {
+        auto *dialog = topScreen<AlertDialog>();
+        return dialog ? dialog->title() + QStringLiteral(" / ") + dialog->message() : QString();
+    };
+    ASSERT_EQ(dialogText(), said);
+
+    // Still refused: said again. Then the backend answers and the handshake is made.
+    const int handshakes = calls("handShakeEnc");
+    topScreen<AlertDialog>()->press(0);
+    ASSERT_TRUE(waitUntil([&] { return calls("handShakeEnc") > handshakes && topScreen<AlertDialog>(); }));
+    EXPECT_EQ(dialogText(), said);
+    backend.control(Json{{"cmd", "clearFaults"}});
+    topScreen<AlertDialog>()->press(0);
+    ASSERT_TRUE(waitUntil([] { return Utils::getHandShakeMade(); }));
+    EXPECT_FALSE(topScreen<AlertDialog>());
+    EXPECT_EQ(topScreen<OnboardingScreen>(), screen);
 }
 
 TEST_F(StartCheckTest, ALaterStartWithoutNetworkMakesNothingAfresh)

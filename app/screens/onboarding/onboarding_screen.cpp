@@ -33,12 +33,13 @@ const QString kEncryptedFlag = QStringLiteral("isEncryptedApp3");
 // Clean storage, new device keys, the first handshake. The account is kept by the clean but
 // its id is cleared with the rest of the process state: it is logged in again so that the
 // handshake has a user.
-QCoro::Task<> freshStart()
+QCoro::Task<bool> freshStart()
 {
     Utils::cleanStorage();
     Utils::generateAndSaveUserKeys();
     AuthService::checkAuthentication();
-    co_await ApiCaller::shared().processHandShake();
+    const bool made = co_await ApiCaller::shared().processHandShake();
+    co_return made;
 }
 
 } // namespace
@@ -111,10 +112,13 @@ QCoro::Task<> OnboardingScreen::checkExistent()
     }
     if (!network) {
         if (AppState::userNetworkMap->isEmpty()) {
-            if (!Utils::getHandShakeMade())
-                co_await freshStart();
+            bool made = Utils::getHandShakeMade();
+            if (!made)
+                made = co_await freshStart();
             if (self)
                 self->doneLoading();
+            if (!made && self)
+                self->reportFailedHandshake();
             co_return;
         }
         network = AppState::userNetworkMap->begin()->second;
@@ -130,9 +134,11 @@ QCoro::Task<> OnboardingScreen::checkExistent()
         keys.reset(); // a damaged key entry counts as none
     }
     if (!keys) {
-        co_await freshStart();
+        const bool made = co_await freshStart();
         if (self)
             self->doneLoading();
+        if (!made && self)
+            self->reportFailedHandshake();
         co_return;
     }
 
@@ -178,6 +184,26 @@ void OnboardingScreen::endCheck()
     AppContexts::pendingOrvellaPassCode.reset();
     // Opens over whatever is current by then: the check may have replaced this screen by the tabs.
     zelvo::scheduler().start(pendingCodeDelayMs, 0, [code] { Navigator::instance().push(OnboardingRoutes::joinPass(code)); });
+}
+
+void OnboardingScreen::reportFailedHandshake()
+{
+    if (!mounted())
+        return;
+    QPointer<OnboardingScreen> self(this);
+    Elements::showError(this, Utils::getString("failed_to_communicate_with_zelvo_network"),
+                        Utils::getString("please_check_your_internet_connection_and_try_again"), [self] {
+                            if (self)
+                                self->retryHandshake();
+                        });
+}
+
+QCoro::Task<> OnboardingScreen::retryHandshake()
+{
+    QPointer<OnboardingScreen> self(this);
+    const bool made = co_await ApiCaller::shared().processHandShake();
+    if (!made && self)
+        self->reportFailedHandshake();
 }
 
 void OnboardingScreen::showQrCodeScreen()

@@ -53,6 +53,10 @@ protected:
 private:
     void doneLoading();
     void endCheck();
+    // The first handshake failed: the backend knows no key of this device, so every start
+    // option would fail. Said in a dialog whose "OK" tries it again.
+    void reportFailedHandshake();
+    QCoro::Task<> retryHandshake();
 
     bool m_wasRemovedFromNetwork;
     bool m_noticeScheduled = false;
