@@ -192,16 +192,29 @@ TEST_F(DevConnectTest, SavingStoresTheRecordAndRepeatsTheHandshake)
     EXPECT_EQ(back->wgConfig->peers.first()->endpoint, QString());
 }
 
-TEST_F(DevConnectTest, AFailedStoreIsNotReportedAsSaved)
+TEST_F(DevConnectTest, AFailedStoreOrHandshakeIsNotReportedAsSaved)
 {
     makeNetwork();
-    backend.clearLog();
-    Route *route = Navigator::instance().push(DevConnectEdit::makeRoute());
-    auto *screen = qobject_cast<DevConnectEdit *>(route->screen());
-    zelvo::SecureStore::shared().setProtection(std::make_unique<RefusingProtection>());
-    saveThroughTheDialog(screen);
-    EXPECT_EQ(snackBars, QStringList{"Saving the Zelvo Network Setup Response failed"});
-    EXPECT_TRUE(Navigator::instance().contains(route)) << "the screen stays for another try";
+    for (const bool storeFails : {true, false}) {
+        SCOPED_TRACE(storeFails ? "store" : "handshake");
+        SnackBarMessenger::instance().clear();
+        SnackBarMessenger::instance().attach();
+        Elements::snackBarShowing = false;
+        snackBars.clear();
+        Route *route = Navigator::instance().push(DevConnectEdit::makeRoute());
+        auto *screen = qobject_cast<DevConnectEdit *>(route->screen());
+        if (storeFails)
+            zelvo::SecureStore::shared().setProtection(std::make_unique<RefusingProtection>());
+        else
+            backend.fault(Json{{"kind", "status403"}, {"function", "handShakeEnc"}, {"count", -1}});
+        saveThroughTheDialog(screen);
+        EXPECT_EQ(snackBars, QStringList{storeFails ? "Saving the Zelvo Network Setup Response failed"
+                                                    : "Zelvo Network Setup Response saved, but the handshake failed: please try again"});
+        EXPECT_TRUE(Navigator::instance().contains(route)) << "the screen stays for another try";
+        zelvo::SecureStore::shared().setProtection(zelvo::platform::makeUserDataProtection());
+        backend.control(Json{{"cmd", "clearFaults"}});
+        Navigator::instance().clear();
+    }
 }
 
 } // namespace

@@ -169,6 +169,12 @@ QCoro::Task<> DevConnectEdit::saveFormConfirmed()
         Elements::showSnackBar(self.data(), QStringLiteral("Saving the Zelvo Network Setup Response failed"));
         co_return;
     }
+    if (!shaken) {
+        // Stored, but the backend was not told: stay, so that the save can be repeated.
+        Elements::showSnackBar(self.data(),
+                               QStringLiteral("Zelvo Network Setup Response saved, but the handshake failed: please try again"));
+        co_return;
+    }
     Elements::showSnackBar(self.data(), QStringLiteral("Zelvo Network Setup Response saved successfully"));
     self->closeRoute();
 }
