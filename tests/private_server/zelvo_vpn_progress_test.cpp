@@ -162,3 +162,116 @@ TEST_F(PrivateServerTest, AStartThatNeverEndsGivesUpAfterItsBoundAndOffersTheSer
     EXPECT_FALSE(screen->rotationPending());
     EXPECT_EQ(AppState::vpnStartMessageIndex, 0);
 }
+
+TEST_F(PrivateServerTest, InANetworkOfThreeDevicesOrMoreTheServerIsStillAskedToRouteThisDevice)
+{
+    for (const char *nickname : {"Laptop", "Phone"})
+        backend.control(Json{{"op", "addDevice"}, {"networkID", networkID.toStdString()}, {"nickname", nickname}});
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
+    clock.setAutoAdvance(true);
+    zelvo::test::runTask(Utils::checkToUpdateWGConfig());
+    clock.setAutoAdvance(false);
+    ASSERT_GE(AppState::userCurrentNetwork->networkSetupResponse->wgConfig->peers.size(), 2);
+    backend.clearLog();
+
+    ZelvoVPNScreen *screen = mountScreen();
+    zelvo::test::runTask(screen->confirmStartVPN(screen->allGroups().last()->regions.first()));
+    ASSERT_TRUE(confirmTopDialog());
+    // Found on the 5th tick, routed by the next ones: well before the bound.
+    ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }, 120000));
+    EXPECT_FALSE(requests("useExitNode").empty());
+    EXPECT_TRUE(screen->usingExitNode());
+    EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
+    EXPECT_TRUE(snackBars.isEmpty()) << snackBars.join('|').toStdString();
+}
+
+TEST_F(PrivateServerTest, ACancelRemovesTheServerBeingStartedOrSaysWhyTheStartGoesOn)
+{
+    setServerDelay(60000);
+    ZelvoVPNScreen *screen = mountScreen();
+    zelvo::test::runTask(screen->confirmStartVPN(screen->allGroups().last()->regions.first()));
+    ASSERT_TRUE(confirmTopDialog());
+    ASSERT_TRUE(waitUntil([this] { return !requests("getDevicePublicIP").empty(); }));
+    runFor(7000);
+
+    // The backend keeps the server: the start goes on, and says why it did not stop.
+    backend.fault(Json{{"kind", "error"}, {"function", "deviceRemove"}, {"text", "busy"}});
+    zelvo::test::runTask(screen->cancelStart());
+    EXPECT_EQ(snackBars.value(snackBars.size() - 1), QStringLiteral("failed_to_stop_vpn_server"));
+    EXPECT_TRUE(screen->starting());
+    EXPECT_FALSE(screen->cancelling());
+    EXPECT_TRUE(screen->rotationPending());
+
+    const Json started = requests("startZelvoVPNServer");
+    ASSERT_EQ(started.size(), 1u);
+    zelvo::test::runTask(screen->cancelStart());
+    const Json removed = requests("deviceRemove");
+    ASSERT_EQ(removed.size(), 2u);
+    EXPECT_EQ(removed[1]["request"]["deviceID"], removed[0]["request"]["deviceID"]);
+    EXPECT_FALSE(screen->starting());
+    EXPECT_FALSE(screen->rotationPending());
+    EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Regions);
+    EXPECT_EQ(AppState::vpnStartMessageIndex, 0);
+
+    // The server never comes up, and nothing watches for it any more.
+    runFor(60000);
+    backend.clearLog();
+    runFor(30000);
+    EXPECT_TRUE(requests("getDevicePublicIP").empty());
+    ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
+    for (const DevicePtr &device : AppState::userDevices->devices)
+        EXPECT_FALSE(device->isVPN);
+}
+
+TEST_F(PrivateServerTest, AResumedStartWithoutATickEndsAtItsBoundOrByItsCancel)
+{
+    qputenv("ZELVOMESH_PRIVATE_SERVER_START_TIMEOUT_MS", "120000");
+    zelvo::reloadSettings();
+    // A start carried over by the app-wide values into a network without its setup record.
+    const NetworkSetupResponsePtr setup = AppState::userCurrentNetwork->networkSetupResponse;
+    AppState::userCurrentNetwork->networkSetupResponse.reset();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "bound");
+        clearSnackBars();
+        AppState::vpnStartMessageIndex = 4;
+        AppState::vpnStartElapsedSeconds = 28.01;
+        const qint64 mounted = clock.elapsedMs();
+        ZelvoVPNScreen *screen = mountScreen();
+        ASSERT_TRUE(screen->starting());
+        if (cancel)
+            zelvo::test::runTask(screen->cancelStart());
+        ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }, 130000));
+        if (cancel) {
+            EXPECT_LT(clock.elapsedMs() - mounted, 60000);
+            EXPECT_TRUE(snackBars.isEmpty()) << snackBars.join('|').toStdString();
+        } else {
+            EXPECT_GE(clock.elapsedMs() - mounted, 120000);
+            EXPECT_EQ(snackBars.value(0), QStringLiteral("failed_to_start_the_vpn_server"));
+        }
+        EXPECT_FALSE(screen->rotationPending());
+        EXPECT_EQ(AppState::vpnStartMessageIndex, 0);
+        screen->dispose();
+    }
+    AppState::userCurrentNetwork->networkSetupResponse = setup;
+}
+
+TEST_F(PrivateServerTest, AStartEndsWithItsFailureWhenItsServerIsRemovedElsewhere)
+{
+    // The server comes up, but the backend never routes this device through it.
+    backend.fault(Json{{"kind", "error"}, {"function", "useExitNode"}, {"text", "busy"}, {"count", -1}});
+    ZelvoVPNScreen *screen = mountScreen();
+    zelvo::test::runTask(screen->confirmStartVPN(screen->allGroups().last()->regions.first()));
+    ASSERT_TRUE(confirmTopDialog());
+    ASSERT_TRUE(waitUntil([screen] { return screen->server() != nullptr; }));
+    const QString serverID = screen->server()->deviceID;
+
+    // Another administrator's device destroys it.
+    backend.control(Json{{"op", "removeDevice"}, {"networkID", networkID.toStdString()}, {"deviceID", serverID.toStdString()}});
+    const qint64 removedAt = clock.elapsedMs();
+    ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }, 60000));
+    EXPECT_LT(clock.elapsedMs() - removedAt, 30000);
+    EXPECT_EQ(snackBars.value(snackBars.size() - 1), QStringLiteral("failed_to_start_the_vpn_server"));
+    EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Regions);
+    EXPECT_FALSE(screen->server());
+    EXPECT_FALSE(screen->rotationPending());
+}

@@ -1,4 +1,5 @@
 #include "core/state/app_state.h"
+#include "core/state/private_server_start.h"
 
 #include "core/state/network_generation.h"
 
@@ -107,5 +108,6 @@ void AppState::resetAllFields()
     currentNetworkData.reset();
     vpnStartElapsedSeconds = 0.01;
     vpnStartMessageIndex = 0;
+    PrivateServerStart::reset();
     userID.reset();
 }

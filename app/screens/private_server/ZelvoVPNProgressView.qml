@@ -1,7 +1,9 @@
-// The start progress: the current message fading out and in, over the ring that fills.
+// The start progress: the current message fading out and in, over the ring that fills, and the
+// way out of the start.
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme
+import Zelvomesh.Widgets
 import Zelvomesh.Screens.PrivateServer
 
 Item {
@@ -54,5 +56,19 @@ Item {
         }
 
         Item { width: 1; height: 48 }
+
+        AnimatedButton {
+            objectName: "cancelStart"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Strings.get("cancel")
+            buttonWidth: 160
+            buttonHeight: 40
+            gradientColors: ["transparent", "transparent"]
+            borderColor: "white"
+            borderWidth: 1
+            boxShadow: ({ color: "transparent", blur: 0, x: 0, y: 0 })
+            isEnabled: !view.screen.cancelling
+            action: () => view.screen.tapCancelStart()
+        }
     }
 }

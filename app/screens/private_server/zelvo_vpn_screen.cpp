@@ -4,6 +4,7 @@
 #include "core/network/api_caller.h"
 #include "core/security/stored_preferences.h"
 #include "core/state/app_state.h"
+#include "core/state/private_server_start.h"
 #include "core/state/user_role.h"
 #include "core/utils/translations.h"
 #include "screens/help_video/promo_video_player.h"
@@ -161,6 +162,7 @@ void ZelvoVPNScreen::onDisposed()
     disconnect(m_lifecycle);
     m_tickTimer.stop();
     m_swapTimer.stop();
+    m_deadlineTimer.stop();
 }
 
 CountryRegionModelPtr ZelvoVPNScreen::findRegion(const QString &regionName) const
@@ -244,15 +246,23 @@ QCoro::Task<> ZelvoVPNScreen::checkForVpnDevice()
     if (!m_server)
         co_return;
     // A server removed elsewhere: forgotten once a listing that succeeded no longer holds it.
-    const auto listing = co_await ApiCaller::shared().listGroups();
-    if (!self || !listing || !AppState::userDevices)
+    const bool gone = co_await serverIsGone();
+    if (!self || !gone)
         co_return;
-    for (const DevicePtr &d : AppState::userDevices->devices)
-        if (d && d->isVPN)
-            co_return;
     m_server.reset();
     m_serverRegion.reset();
     updateState();
+}
+
+QCoro::Task<bool> ZelvoVPNScreen::serverIsGone()
+{
+    const auto listing = co_await ApiCaller::shared().listGroups();
+    if (!listing || !AppState::userDevices)
+        co_return false;
+    for (const DevicePtr &d : AppState::userDevices->devices)
+        if (d && d->isVPN)
+            co_return false;
+    co_return true;
 }
 
 QCoro::Task<> ZelvoVPNScreen::fetchGroups()
@@ -327,6 +337,8 @@ QCoro::Task<> ZelvoVPNScreen::startVPNServer(CountryRegionModelPtr region)
     QPointer<ZelvoVPNScreen> self(this);
     beginStart(region);
     const VirtualMachinePtr server = co_await ApiCaller::shared().startZelvoVPNServer(region->regionName);
+    if (self && server && m_starting)
+        PrivateServerStart::serverID = server->deviceID;
     if (!self || server)
         co_return;
     Elements::showSnackBar(ScreenContext(this), Utils::getString("failed_to_start_the_vpn_server"));
@@ -370,19 +382,10 @@ QCoro::Task<> ZelvoVPNScreen::stopVPNServer()
     if (!self)
         co_return;
     const QString serverID = m_server ? m_server->deviceID : QString();
-    const bool removed = !serverID.isEmpty() && co_await ApiCaller::shared().removeDevice(serverID, setup);
+    const bool removed = !serverID.isEmpty() && co_await removeServer(serverID, setup);
     if (!self)
         co_return;
     if (removed) {
-        m_server.reset();
-        m_serverRegion.reset();
-        co_await ApiCaller::shared().listGroups();
-        if (!self)
-            co_return;
-        updateState();
-        co_await Utils::checkToUpdateWGConfig();
-        if (!self)
-            co_return;
         Elements::showSnackBar(ScreenContext(this),
                                Utils::getString(QStringLiteral("Zelvo VPN removed successfully.\nNo Logs, no data stored.\nYou're safe now.")));
         updateState();
@@ -392,6 +395,22 @@ QCoro::Task<> ZelvoVPNScreen::stopVPNServer()
     m_loading = false;
     setIdle();
     updateState();
+}
+
+QCoro::Task<bool> ZelvoVPNScreen::removeServer(QString serverID, NetworkSetupResponsePtr setup)
+{
+    QPointer<ZelvoVPNScreen> self(this);
+    const bool removed = co_await ApiCaller::shared().removeDevice(serverID, setup);
+    if (!self || !removed)
+        co_return removed;
+    m_server.reset();
+    m_serverRegion.reset();
+    co_await ApiCaller::shared().listGroups();
+    if (!self)
+        co_return true;
+    updateState();
+    co_await Utils::checkToUpdateWGConfig();
+    co_return true;
 }
 
 QCoro::Task<> ZelvoVPNScreen::checkToConnectDisconnect()
@@ -458,5 +477,6 @@ QCoro::QmlTask ZelvoVPNScreen::tapConnect() { return checkToConnectDisconnect();
 QCoro::QmlTask ZelvoVPNScreen::tapClearRecents() { return confirmClearRecents(); }
 void ZelvoVPNScreen::tapInfo() { Elements::showZelvoVPNDialog(ScreenContext(this)); }
 QCoro::QmlTask ZelvoVPNScreen::tapWhyDifferent() { return PromoVideoPlayer::play(PromoVideoType::zelvodetails); }
+QCoro::QmlTask ZelvoVPNScreen::tapCancelStart() { return cancelStart(); }
 
 #include "zelvo_vpn_screen.moc"

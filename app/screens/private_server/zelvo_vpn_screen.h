@@ -35,6 +35,7 @@ class ZelvoVPNScreen : public ScreenState {
     Q_PROPERTY(QUrl serverFlag READ serverFlag NOTIFY changed)
     Q_PROPERTY(QString serverExitIp READ serverExitIp NOTIFY changed)
     Q_PROPERTY(bool usingExitNode READ usingExitNode NOTIFY changed)
+    Q_PROPERTY(bool cancelling READ cancelling NOTIFY changed)
 
 public:
     enum class View { Progress, Loading, Regions, NoRegions, SomethingWentWrong, Server };
@@ -79,6 +80,7 @@ public:
     // The regions are loaded and the server looked up once.
     bool firstLoadDone() const { return m_firstLoadDone; }
     bool starting() const { return m_starting; }
+    bool cancelling() const { return m_cancelling; }
     int messageIndex() const { return m_messageIndex; }
     double elapsedSeconds() const { return m_elapsed; }
     bool quickStart() const { return m_quickStart; }
@@ -89,7 +91,7 @@ public:
     DevicePtr server() const { return m_server; }
     CountryRegionModelPtr serverRegion() const { return m_serverRegion; }
     // A tick or a swap is pending.
-    bool rotationPending() const { return m_tickTimer.isActive() || m_swapTimer.isActive(); }
+    bool rotationPending() const { return m_tickTimer.isActive() || m_swapTimer.isActive() || m_deadlineTimer.isActive(); }
 
     // The view's actions.
     Q_INVOKABLE QCoro::QmlTask tapRegion(const QString &regionName);
@@ -98,6 +100,7 @@ public:
     Q_INVOKABLE QCoro::QmlTask tapClearRecents();
     Q_INVOKABLE void tapInfo();
     Q_INVOKABLE QCoro::QmlTask tapWhyDifferent();
+    Q_INVOKABLE QCoro::QmlTask tapCancelStart();
 
     QCoro::Task<> fetchRegions();
     QCoro::Task<> loadRecentRegions();
@@ -115,6 +118,9 @@ public:
     void startLoadingMessages();
     void startMessageRotation();
     QCoro::Task<> stopMessageRotation();
+    // Stops the start: the server being started is removed at the backend first; when that
+    // fails the start goes on and says so.
+    QCoro::Task<> cancelStart();
 
 signals:
     void changed();
@@ -126,10 +132,15 @@ protected:
 private:
     void updateState();
     void beginStart(const CountryRegionModelPtr &region);
-    QCoro::Task<> tick(NetworkSetupResponsePtr setup);
+    QCoro::Task<> tick();
     void swap();
-    bool startTimedOut() const;
-    QCoro::Task<> endTimedOutStart();
+    void armDeadline();
+    // Ends the start with its failure text (its bound passed, or the server went elsewhere).
+    QCoro::Task<> endFailedStart();
+    // Removes the server at the backend and, once it went, this device's configuration follows.
+    QCoro::Task<bool> removeServer(QString serverID, NetworkSetupResponsePtr setup);
+    // Whether a device listing that succeeded holds no private server.
+    static QCoro::Task<bool> serverIsGone();
     CountryRegionModelPtr findRegion(const QString &regionName) const;
     void rebuildGroupModel();
     static bool isIdle();
@@ -155,9 +166,13 @@ private:
     CountryRegionModelPtr m_serverRegion;
     QStringList m_messages;
     bool m_firstLoadDone = false;
+    bool m_cancelling = false;
+    // Counts the starts, resumes and stops: a tick that resumes in another one ends.
+    int m_run = 0;
 
     zelvo::Timer m_tickTimer;
     zelvo::Timer m_swapTimer;
+    zelvo::Timer m_deadlineTimer;
     QMetaObject::Connection m_lifecycle;
 };
 

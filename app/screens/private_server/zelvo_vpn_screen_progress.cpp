@@ -8,6 +8,7 @@
 #include "core/network/api_caller.h"
 #include "core/security/stored_preferences.h"
 #include "core/state/app_state.h"
+#include "core/state/private_server_start.h"
 #include "core/utils/translations.h"
 #include "screens/help_video/promo_video_player.h"
 #include "widgets/elements.h"
@@ -16,13 +17,19 @@
 
 namespace {
 
-// When the running start began (scheduler time), -1 when none runs; a start that outlives the
-// configured bound gives up.
-qint64 startBeganMs = -1;
-
 std::optional<QString> exitIpOf(const DevicePtr &device)
 {
     return device && device->exitNode ? device->exitNode->publicIp : std::nullopt;
+}
+
+// The device list's record of the device, as the last listing left it.
+DevicePtr listed(const QString &deviceID)
+{
+    if (AppState::userDevices)
+        for (const DevicePtr &device : AppState::userDevices->devices)
+            if (device && device->deviceID == deviceID)
+                return device;
+    return {};
 }
 
 } // namespace
@@ -77,7 +84,7 @@ void ZelvoVPNScreen::setIdle()
 {
     AppState::vpnStartElapsedSeconds = idleElapsed;
     AppState::vpnStartMessageIndex = 0;
-    startBeganMs = -1;
+    PrivateServerStart::reset();
 }
 
 void ZelvoVPNScreen::beginStart(const CountryRegionModelPtr &region)
@@ -89,7 +96,9 @@ void ZelvoVPNScreen::beginStart(const CountryRegionModelPtr &region)
     m_progress = idleElapsed;
     m_messageIndex = 0;
     setIdle();
-    startBeganMs = zelvo::scheduler().monotonicMs();
+    PrivateServerStart::beganMs = zelvo::scheduler().monotonicMs();
+    ++m_run;
+    armDeadline();
     startMessageRotation();
     m_quickStart = region && region->regionName.startsWith(QStringLiteral("do-"));
     updateState();
@@ -101,10 +110,19 @@ void ZelvoVPNScreen::startLoadingMessages()
     m_messageIndex = int(AppState::vpnStartMessageIndex);
     m_elapsed = AppState::vpnStartElapsedSeconds;
     m_progress = m_elapsed / ringSeconds;
-    if (startBeganMs < 0)
-        startBeganMs = zelvo::scheduler().monotonicMs();
+    if (!PrivateServerStart::beganMs)
+        PrivateServerStart::beganMs = zelvo::scheduler().monotonicMs();
+    ++m_run;
+    // The bound holds also when no tick comes (no setup record).
+    armDeadline();
     startMessageRotation();
     updateState();
+}
+
+void ZelvoVPNScreen::armDeadline()
+{
+    const qint64 left = *PrivateServerStart::beganMs + zelvo::settings().privateServerStartTimeoutMs - zelvo::scheduler().monotonicMs();
+    m_deadlineTimer.startSingleShot(std::max<qint64>(left, 0), [this] { endFailedStart(); });
 }
 
 void ZelvoVPNScreen::startMessageRotation()
@@ -112,7 +130,7 @@ void ZelvoVPNScreen::startMessageRotation()
     const NetworkSetupResponsePtr setup = AppState::userCurrentNetwork ? AppState::userCurrentNetwork->networkSetupResponse : nullptr;
     if (!setup)
         return;
-    m_tickTimer.startSingleShot(tickMs, [this, setup] { tick(setup); });
+    m_tickTimer.startSingleShot(tickMs, [this] { tick(); });
 }
 
 QCoro::Task<> ZelvoVPNScreen::stopMessageRotation()
@@ -123,39 +141,61 @@ QCoro::Task<> ZelvoVPNScreen::stopMessageRotation()
     m_messageOpacity = 1.0;
     m_elapsed = idleElapsed;
     setIdle();
+    ++m_run;
     m_tickTimer.stop();
     m_swapTimer.stop();
+    m_deadlineTimer.stop();
     co_await checkForVpnDevice();
     if (self)
         updateState();
 }
 
-bool ZelvoVPNScreen::startTimedOut() const
-{
-    return startBeganMs >= 0 && zelvo::scheduler().monotonicMs() - startBeganMs >= zelvo::settings().privateServerStartTimeoutMs;
-}
-
-QCoro::Task<> ZelvoVPNScreen::endTimedOutStart()
+QCoro::Task<> ZelvoVPNScreen::endFailedStart()
 {
     Elements::showSnackBar(ScreenContext(this), Utils::getString(QStringLiteral("failed_to_start_the_vpn_server")));
     co_await stopMessageRotation();
 }
 
-QCoro::Task<> ZelvoVPNScreen::tick(NetworkSetupResponsePtr setup)
+QCoro::Task<> ZelvoVPNScreen::cancelStart()
+{
+    if (!m_starting || m_cancelling)
+        co_return;
+    QPointer<ZelvoVPNScreen> self(this);
+    const QString serverID = m_server ? m_server->deviceID : PrivateServerStart::serverID.value_or(QString());
+    const NetworkSetupResponsePtr setup = AppState::userCurrentNetwork ? AppState::userCurrentNetwork->networkSetupResponse : nullptr;
+    // Without a server to remove (a start resumed in a new process) the progress just ends.
+    if (!serverID.isEmpty() && setup) {
+        m_cancelling = true;
+        updateState();
+        if (m_server && Utils::isServedBy(*m_server))
+            co_await Utils::hardStopExitNode(true);
+        const bool removed = self && co_await removeServer(serverID, setup);
+        if (!self)
+            co_return;
+        m_cancelling = false;
+        if (!removed) {
+            Elements::showSnackBar(ScreenContext(this), Utils::getString("failed_to_stop_vpn_server"));
+            updateState();
+            co_return;
+        }
+    }
+    co_await stopMessageRotation();
+}
+
+QCoro::Task<> ZelvoVPNScreen::tick()
 {
     QPointer<ZelvoVPNScreen> self(this);
+    const int run = m_run;
+    // A cancel, the bound or a new start while this tick waited ends it.
+    const auto over = [&self, run] { return !self || self->m_run != run; };
     m_messageOpacity = 0.0;
     updateState();
     m_elapsed += tickMs / 1000.0;
     AppState::vpnStartElapsedSeconds = m_elapsed;
     m_swapTimer.startSingleShot(swapMs, [this] { swap(); });
-    if (startTimedOut()) {
-        co_await endTimedOutStart();
-        co_return;
-    }
     try {
         const std::optional<QString> publicIP = co_await ApiCaller::shared().getDevicePublicIP();
-        if (!self)
+        if (over())
             co_return;
         const std::optional<QString> knownExitIp = exitIpOf(m_server);
         if (publicIP && knownExitIp && *publicIP == *knownExitIp) {
@@ -167,29 +207,44 @@ QCoro::Task<> ZelvoVPNScreen::tick(NetworkSetupResponsePtr setup)
             co_return;
 
         const DevicePtr device = co_await Utils::getVPNDevice();
-        if (!self)
+        if (over())
             co_return;
+        if (!device && m_server) {
+            // The server this start had found was removed elsewhere.
+            const bool gone = co_await serverIsGone();
+            if (over())
+                co_return;
+            if (gone) {
+                m_server.reset();
+                co_await endFailedStart();
+                if (self)
+                    co_await Utils::updateToShowUsingExitNode();
+                co_return;
+            }
+        }
         const std::optional<QString> exitIp = exitIpOf(device);
         if (exitIp) {
             m_server = device;
             co_await Utils::updateToShowUsingExitNode();
-            if (!self)
+            if (over())
                 co_return;
             if (Utils::markConnectedVideoSeen()) {
                 co_await PromoVideoPlayer::play(PromoVideoType::connected);
-                if (!self)
+                if (over())
                     co_return;
             }
         }
         const std::optional<QString> publicIPAgain = co_await ApiCaller::shared().getDevicePublicIP();
-        if (!self)
+        if (over())
             co_return;
         if (publicIPAgain && exitIp && *publicIPAgain == *exitIp) {
             co_await stopMessageRotation();
             co_return;
         }
-        const qsizetype peers = setup->wgConfig ? setup->wgConfig->peers.size() : 0;
-        if (exitIp && m_starting && peers < 2) {
+        // Asked again while the backend's fresh record of the server does not serve this device
+        // (a count of local peers says nothing in a network of three devices or more).
+        const DevicePtr fresh = exitIp ? listed(device->deviceID) : nullptr;
+        if (exitIp && m_starting && !Utils::isServedBy(fresh ? *fresh : *device)) {
             const QString serverID = device->deviceID;
             co_await ApiCaller::shared().useExitNode(serverID);
         }
