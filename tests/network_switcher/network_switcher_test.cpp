@@ -1,7 +1,7 @@
 // The network switcher, the rename sheet and the leave dialog against the stand-in backend:
 // renaming stays on this device, switching stops the old tunnel before the new one starts, and
-// leaving removes this device, switches to the next network or wipes everything, and always
-// ends on the start screen.
+// leaving removes this device, switches to the next network or wipes everything and ends on the
+// start screen, or, when the backend did not remove this device, stops with the network kept.
 #include "devices/network_fixture.h"
 
 #include "core/events/app_notification_center.h"
@@ -327,43 +327,56 @@ TEST_F(SwitcherTest, LeavingTheLastNetworkWipesTheLocalDataAndEndsOnTheStartScre
     EXPECT_FALSE(page);
 }
 
-TEST_F(SwitcherTest, ARefusalOrAnErrorStillLeavesLocallyWithTheFailureSnackBar)
+TEST_F(SwitcherTest, ARefusalOrAnErrorStopsTheLeaveKeepsTheNetworkAndShowsTheFailure)
 {
     for (const bool throws : {false, true}) {
-        SCOPED_TRACE(throws);
-        makeNetwork(QStringLiteral("Home lab"));
-        makeNetwork(QStringLiteral("Office"));
-        if (throws) {
-            // A step that fails with an error instead of a result ends the spinner as well.
-            LeaveConfirmDialog::Steps steps = LeaveConfirmDialog::coreSteps();
-            steps.removeDeviceFromCurrentNetwork = []() -> QCoro::Task<bool> { throw std::runtime_error("transport gone"); };
-            steps.stopTunnel = []() -> QCoro::Task<bool> { throw std::runtime_error("tunnel tool gone"); };
-            LeaveConfirmDialog::setSteps(steps);
-        } else {
-            backend.fault({{"kind", "status403"}, {"function", "deviceRemove"}});
-        }
-        snackBars.clear();
-        startScreens.clear();
-        Elements::snackBarShowing = false;
-        QPointer<LeaveConfirmDialog> dialog = openLeave();
-        zelvo::test::runTask(dialog->leaveCurrentNetwork());
-        flush();
-        EXPECT_TRUE(snackBars.contains("Failed to leave Zelvo Network Office, please try again."))
-            << snackBars.join('|').toStdString();
-        EXPECT_EQ(AppState::userNetworkMap->size(), 1);
-        EXPECT_EQ(NetworkSwitchDialog::displayName(AppState::userCurrentNetwork.get()), "Home lab");
-        EXPECT_EQ(startScreens.size(), 1);
-        EXPECT_FALSE(dialog && dialog->mounted());
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(std::string(throws ? "error" : "refusal") + (last ? ", last network" : ""));
+            if (!last)
+                makeNetwork(QStringLiteral("Home lab"));
+            const QString office = makeNetwork(QStringLiteral("Office"));
+            const int networks = AppState::userNetworkMap->size();
+            if (throws) {
+                // A step that fails with an error instead of a result ends the spinner as well.
+                LeaveConfirmDialog::Steps steps = LeaveConfirmDialog::coreSteps();
+                steps.removeDeviceFromCurrentNetwork = []() -> QCoro::Task<bool> { throw std::runtime_error("transport gone"); };
+                steps.stopTunnel = []() -> QCoro::Task<bool> { throw std::runtime_error("tunnel tool gone"); };
+                LeaveConfirmDialog::setSteps(steps);
+            } else {
+                backend.fault({{"kind", "status403"}, {"function", "deviceRemove"}});
+            }
+            snackBars.clear();
+            startScreens.clear();
+            channel->calls.clear();
+            Elements::snackBarShowing = false;
+            QPointer<LeaveConfirmDialog> dialog = openLeave();
+            zelvo::test::runTask(dialog->leaveCurrentNetwork());
+            flush();
+            EXPECT_TRUE(snackBars.contains("Failed to leave Zelvo Network Office, please try again."))
+                << snackBars.join('|').toStdString();
+            // Nothing local went: the network, the account and the keys stay, its tunnel is back,
+            // and the dialog offers the leave again.
+            EXPECT_EQ(AppState::userNetworkMap->size(), networks);
+            EXPECT_EQ(AppState::currentNetworkID(), office);
+            EXPECT_EQ(Utils::getUserNetworkStoredData()->networkID, office);
+            EXPECT_TRUE(Utils::getHandShakeMade());
+            EXPECT_TRUE(Utils::getUserCurveKeys());
+            EXPECT_TRUE(tunnelCalls().contains("startTunnel:" + office)) << tunnelCalls().join(' ').toStdString();
+            EXPECT_TRUE(startScreens.isEmpty());
+            ASSERT_TRUE(dialog && dialog->mounted());
+            EXPECT_FALSE(dialog->leaving());
+            EXPECT_TRUE(page && page->mounted());
 
-        LeaveConfirmDialog::setSteps(std::nullopt);
-        backend.control({{"cmd", "clearFaults"}});
-        Navigator::instance().clear();
-        wipe();
-        Utils::saveToUserDefaults(QStringLiteral("isEncryptedApp3"), true);
-        Utils::generateAndSaveUserKeys();
-        AuthService::checkAuthentication();
-        ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().processHandShake()));
-        page = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage")))->screen();
+            LeaveConfirmDialog::setSteps(std::nullopt);
+            backend.control({{"cmd", "clearFaults"}});
+            Navigator::instance().clear();
+            wipe();
+            Utils::saveToUserDefaults(QStringLiteral("isEncryptedApp3"), true);
+            Utils::generateAndSaveUserKeys();
+            AuthService::checkAuthentication();
+            ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().processHandShake()));
+            page = Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("home"), QStringLiteral("ZelvomeshPage")))->screen();
+        }
     }
 }
 

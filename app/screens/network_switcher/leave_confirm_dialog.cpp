@@ -40,6 +40,15 @@ QCoro::Task<bool> guarded(std::function<QCoro::Task<bool>()> step, const char *w
 
 QCoro::Task<bool> stopCurrentTunnel() { co_return co_await Utils::stopTunnel(); }
 
+QCoro::Task<bool> restartCurrentTunnel()
+{
+    const ZelvoNetworkModelPtr network = AppState::userCurrentNetwork;
+    const WgConfigModelPtr config = network && network->networkSetupResponse ? network->networkSetupResponse->wgConfig : nullptr;
+    if (!config)
+        co_return false;
+    co_return co_await Utils::startTunnelWithConfig(config);
+}
+
 QCoro::Task<bool> switchToNext()
 {
     co_await steps().switchToNextNetwork();
@@ -50,7 +59,7 @@ QCoro::Task<bool> switchToNext()
 
 LeaveConfirmDialog::Steps LeaveConfirmDialog::coreSteps()
 {
-    return {&stopCurrentTunnel, &Utils::removeDeviceFromCurrentNetwork, &Utils::switchToNextNetwork};
+    return {&stopCurrentTunnel, &Utils::removeDeviceFromCurrentNetwork, &Utils::switchToNextNetwork, &restartCurrentTunnel};
 }
 
 void LeaveConfirmDialog::setSteps(std::optional<Steps> steps) { installedSteps() = std::move(steps); }
@@ -93,11 +102,22 @@ QCoro::Task<> LeaveConfirmDialog::leaveCurrentNetwork()
     zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a leave");
 
     co_await guarded(steps().stopTunnel, "Stopping the tunnel");
+    bool removed = false;
     if (self) {
-        co_await self->removeCurrentDeviceSelf();
+        removed = co_await self->removeCurrentDeviceSelf();
     } else {
         // The dialog went meanwhile: the leave still completes, without its snack bar.
-        co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
+        removed = co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
+    }
+    if (!removed) {
+        // The backend still holds this device: wiping the network here would lose it (and an
+        // owner's network with it) while its snack bar asks to try again.
+        co_await guarded(steps().restartTunnel, "Starting the tunnel again");
+        if (self) {
+            self->m_leaving = false;
+            emit self->leavingChanged();
+        }
+        co_return;
     }
     co_await guarded(steps().stopTunnel, "Stopping the tunnel");
     co_await guarded(&switchToNext, "Switching to the next network");
@@ -116,18 +136,20 @@ QCoro::Task<> LeaveConfirmDialog::leaveCurrentNetwork()
         navigator.push(OnboardingScreen::makeRoute(false));
 }
 
-QCoro::Task<> LeaveConfirmDialog::removeCurrentDeviceSelf()
+QCoro::Task<bool> LeaveConfirmDialog::removeCurrentDeviceSelf()
 {
     const ZelvoNetworkModelPtr network = AppState::userCurrentNetwork;
+    // Nothing the backend could hold: the leave is local only.
     if (!network || !network->networkSetupResponse || network->networkSetupResponse->deviceID.isEmpty())
-        co_return;
+        co_return true;
     const QString name = NetworkSwitchDialog::displayName(network.get());
     QPointer<LeaveConfirmDialog> self(this);
-    // An error counts as a failed removal: its snack bar shows and the leave goes on locally.
+    // An error counts as a failed removal.
     const bool removed = co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
     if (!self || !self->mounted())
-        co_return;
+        co_return removed;
     Elements::showSnackBar(self.data(), removed ? QStringLiteral("Left Zelvo Network ") + name + QStringLiteral(" successfully.")
                                                 : QStringLiteral("Failed to leave Zelvo Network ") + name
                                                       + QStringLiteral(", please try again."));
+    co_return removed;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The confirmation before this device leaves the current network: removal at the backend, the
 // tunnel stopped, the next network made current (or everything wiped when none is left), then
-// the start screen. The network switcher and the settings screen show it.
+// the start screen. A removal the backend did not make stops the leave: the network stays, its
+// tunnel comes back and the dialog offers the leave again. The network switcher and the
+// settings screen show it.
 
 #include "shell/screen_state.h"
 
@@ -24,6 +26,8 @@ public:
         std::function<QCoro::Task<bool>()> stopTunnel;
         std::function<QCoro::Task<bool>()> removeDeviceFromCurrentNetwork;
         std::function<QCoro::Task<>()> switchToNextNetwork;
+        // The current network's tunnel again, after a leave that stopped.
+        std::function<QCoro::Task<bool>()> restartTunnel;
     };
     static Steps coreSteps();
     static void setSteps(std::optional<Steps> steps);
@@ -43,7 +47,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask confirm();
 
     QCoro::Task<> leaveCurrentNetwork();
-    QCoro::Task<> removeCurrentDeviceSelf();
+    // False when the backend did not remove this device (refused, failed or an error).
+    QCoro::Task<bool> removeCurrentDeviceSelf();
 
 signals:
     void leavingChanged();
