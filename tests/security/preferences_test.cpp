@@ -3,9 +3,12 @@
 #include "core/security/stored_preferences.h"
 #include "core/crypto/base58.h"
 #include "core/crypto/encoding.h"
+#include "core/security/store_file.h"
 #include "security/store_fixture.h"
+#include "support/without_file_override.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 using namespace zelvo;
@@ -41,14 +44,40 @@ TEST_F(PreferencesTest, TextsAndBooleansOnly)
     EXPECT_EQ(onDisk, (Json{{"t", "text"}, {"b", true}}));
 }
 
-TEST_F(PreferencesTest, DamagedFileReadsAsNoneAndIsReplacedOnWrite)
+TEST_F(PreferencesTest, DamagedFileReadsAsNoneAndIsMovedAsideByTheNextWrite)
 {
+    const QString path = PreferencesStore::shared().filePath();
     ASSERT_TRUE(Utils::saveToUserDefaults("t", QStringLiteral("text")));
-    writeFile(PreferencesStore::shared().filePath(), "{broken");
+    writeFile(path, "{broken");
     EXPECT_FALSE(Utils::readFromUserDefaults("t").isValid());
     EXPECT_EQ(Utils::getCurrentVpnType(), VpnTypeEnum::zelvo);
+    EXPECT_FALSE(PreferencesStore::shared().readable());
     ASSERT_TRUE(Utils::saveToUserDefaults("u", false));
     EXPECT_EQ(Utils::readFromUserDefaults("u"), QVariant(false));
+    // The damaged bytes are kept beside it.
+    const QStringList aside = QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + ".damaged-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(fileBytes(QFileInfo(path).dir().filePath(aside[0])), "{broken");
+    QFile::remove(QFileInfo(path).dir().filePath(aside[0]));
+}
+
+// A file the system refuses to read may be whole: no write replaces it.
+TEST_F(PreferencesTest, UnreadableFileIsNeverOverwritten)
+{
+    const QString path = PreferencesStore::shared().filePath();
+    ASSERT_TRUE(Utils::saveToUserDefaults("isEncryptedApp3", true));
+    const QByteArray before = fileBytes(path);
+    ASSERT_TRUE(QFile::setPermissions(path, {}));
+    {
+        zelvo::test::WithoutFileOverride asAUser;
+        EXPECT_FALSE(Utils::readFromUserDefaults("isEncryptedApp3").isValid());
+        EXPECT_FALSE(Utils::saveTab(TabsEnum::settings));
+        EXPECT_FALSE(Utils::clearAvatarExperienceChoice());
+        EXPECT_EQ(zelvo::storefile::takeProblem(), zelvo::storefile::Problem::unreadable);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(Utils::readFromUserDefaults("isEncryptedApp3"), QVariant(true));
 }
 
 TEST_F(PreferencesTest, CurrentTab)
@@ -195,6 +224,13 @@ TEST_F(PreferencesTest, DeviceNicknames)
         Utils::loadUserDeviceNames();
         EXPECT_EQ(AppState::userSavedDeviceNamesMap, held);
     }
+
+    // One entry that is not a text costs only itself.
+    ASSERT_TRUE(Utils::saveToSecureStore("deviceNamesKey", Utils::base64EncodeString(R"({"d1":"Desk","d2":null,"d3":"Laptop"})")));
+    Utils::loadUserDeviceNames();
+    EXPECT_EQ(AppState::userSavedDeviceNamesMap->size(), 2);
+    EXPECT_EQ(AppState::userSavedDeviceNamesMap->value("d1"), "Desk");
+    EXPECT_EQ(AppState::userSavedDeviceNamesMap->value("d3"), "Laptop");
 }
 
 TEST_F(PreferencesTest, FullNameIsCachedOnRead)

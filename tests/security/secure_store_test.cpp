@@ -5,12 +5,15 @@
 #include "core/security/preferences_store.h"
 #include "core/crypto/base58.h"
 #include "core/base/user_folder.h"
+#include "core/security/store_file.h"
 #include "security/store_fixture.h"
+#include "support/without_file_override.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <sys/stat.h>
 
 using namespace zelvo;
@@ -38,7 +41,19 @@ QCoro::Task<bool> countingStopAll()
 
 } // namespace
 
-class SecureStoreTest : public StoreTest {};
+class SecureStoreTest : public StoreTest {
+protected:
+    // What was moved aside beside the store: "<file>.damaged-<ms>" and the same of the backup.
+    static QStringList movedAside()
+    {
+        const QDir folder = QFileInfo(store().filePath()).absoluteDir();
+        QStringList paths;
+        for (const QString &name : folder.entryList({QFileInfo(store().filePath()).fileName() + "*.damaged-*"},
+                                                    QDir::AllEntries | QDir::System | QDir::Hidden))
+            paths << folder.filePath(name);
+        return paths;
+    }
+};
 
 TEST_F(SecureStoreTest, EntriesLiveUnderBase58KeysInOneOwnerOnlyFile)
 {
@@ -90,17 +105,110 @@ TEST_F(SecureStoreTest, UndecodableFileIsRestoredFromTheBackup)
     EXPECT_EQ(fileBytes(store().filePath()), good);
 }
 
-TEST_F(SecureStoreTest, UndecodableFileWithoutBackupReadsAsAbsentAndIsReplacedOnWrite)
+TEST_F(SecureStoreTest, UndecodableFileWithoutBackupReadsAsAbsentAndIsMovedAside)
 {
-    ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "e@x"));
-    store().removeBackup();
     for (const QByteArray &damage : {QByteArray("not json"), QByteArray("[1]"), QByteArray("{\"k\": 1}"), QByteArray()}) {
+        ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "e@x"));
+        store().removeBackup();
         writeFile(store().filePath(), damage);
         EXPECT_FALSE(Utils::getFromSecureStore("userEmail")) << damage.toStdString();
+        // Nothing of it is destroyed: the damaged bytes lie beside the new store.
+        const QStringList aside = movedAside();
+        ASSERT_EQ(aside.size(), 1) << damage.toStdString();
+        EXPECT_EQ(fileBytes(aside[0]), damage);
+        QFile::remove(aside[0]);
     }
     ASSERT_TRUE(Utils::saveToSecureStore("deviceKey", "id-2"));
     EXPECT_EQ(Utils::getFromSecureStore("deviceKey"), QStringLiteral("id-2"));
     EXPECT_FALSE(Utils::getFromSecureStore("userEmail"));
+}
+
+// Whenever the file is not a readable store, an intact backup stands in for it and replaces it.
+TEST_F(SecureStoreTest, IntactBackupStandsInForAFileThatIsNoReadableStore)
+{
+    const QString victim = QDir::home().filePath(QStringLiteral("other-file.json"));
+    const std::vector<std::pair<const char *, std::function<void(const QString &)>>> damages = {
+        {"absent", [](const QString &path) { QFile::remove(path); }},
+        {"empty object", [](const QString &path) { writeFile(path, "{}"); }},
+        {"truncated", [](const QString &path) { writeFile(path, fileBytes(path).left(9)); }},
+        {"random bytes", [](const QString &path) { writeFile(path, QByteArray("\x93\x01\xfe\x7f\x00z", 6)); }},
+        {"empty", [](const QString &path) { writeFile(path, ""); }},
+        {"a list", [](const QString &path) { writeFile(path, "[\"a\"]"); }},
+        {"wrong types", [](const QString &path) { writeFile(path, "{\"a\": 1, \"b\": null}"); }},
+        {"link to another file",
+         [&](const QString &path) {
+             writeFile(victim, "{\"x\": \"y\"}");
+             QFile::remove(path);
+             QFile::link(victim, path);
+         }},
+        {"folder",
+         [](const QString &path) {
+             QFile::remove(path);
+             QDir().mkpath(path + "/inside");
+         }},
+    };
+    for (const auto &[name, damage] : damages) {
+        ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "e@x")) << name;
+        ASSERT_TRUE(Utils::saveToSecureStore("deviceKey", "id-1")) << name;
+        const QByteArray backup = fileBytes(store().backupPath());
+        damage(store().filePath());
+
+        EXPECT_EQ(Utils::getFromSecureStore("userEmail"), QStringLiteral("e@x")) << name;
+        EXPECT_TRUE(QFileInfo(store().filePath()).isFile() && !QFileInfo(store().filePath()).isSymLink()) << name;
+        EXPECT_EQ(fileBytes(store().filePath()), backup) << name;
+        ASSERT_TRUE(Utils::saveToSecureStore("userPassword", "p")) << name;
+        EXPECT_EQ(Utils::getFromSecureStore("deviceKey"), QStringLiteral("id-1")) << name;
+        EXPECT_EQ(fileBytes(victim), std::string(name) == "link to another file" ? "{\"x\": \"y\"}" : "") << name;
+        for (const QString &aside : movedAside())
+            QFileInfo(aside).isDir() && !QFileInfo(aside).isSymLink() ? QDir(aside).removeRecursively() : QFile::remove(aside);
+        QFile::remove(victim);
+    }
+}
+
+// A file the system refuses to read may be whole: while it or its backup cannot be read, reads
+// come from what can be read and nothing is written, so no new account replaces the old one.
+TEST_F(SecureStoreTest, UnreadableFilesAreNeverOverwritten)
+{
+    ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "e@x"));
+    const QByteArray before = fileBytes(store().filePath());
+    const auto lock = [](const QString &path, bool locked) {
+        QFile::setPermissions(path, locked ? QFileDevice::Permissions() : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    for (const bool backupToo : {false, true}) {
+        lock(store().filePath(), true);
+        lock(store().backupPath(), backupToo);
+        {
+            zelvo::test::WithoutFileOverride asAUser;
+            EXPECT_FALSE(store().readable());
+            EXPECT_EQ(Utils::getFromSecureStore("userEmail"), backupToo ? std::nullopt : std::optional<QString>("e@x"));
+            AuthService::checkAuthentication();
+            EXPECT_FALSE(Utils::saveToSecureStore("deviceKey", "new"));
+            EXPECT_FALSE(Utils::deleteFromSecureStore("userEmail"));
+            EXPECT_EQ(zelvo::storefile::takeProblem(), zelvo::storefile::Problem::unreadable);
+        }
+        lock(store().filePath(), false);
+        lock(store().backupPath(), false);
+        EXPECT_EQ(fileBytes(store().filePath()), before);
+        EXPECT_EQ(fileBytes(store().backupPath()), before);
+        EXPECT_TRUE(movedAside().isEmpty());
+        AppState::userID.reset();
+    }
+    EXPECT_TRUE(store().readable());
+    EXPECT_EQ(Utils::getFromSecureStore("userEmail"), QStringLiteral("e@x"));
+}
+
+TEST_F(SecureStoreTest, WhatThisVersionWritesCarriesItsMark)
+{
+    EXPECT_FALSE(store().writtenByThisVersion());
+    // What an older version wrote: the same entries, no mark.
+    writeFile(store().filePath(), "{\"a\": \"1\"}");
+    EXPECT_FALSE(store().writtenByThisVersion());
+    ASSERT_TRUE(Utils::saveToSecureStore("b", "2"));
+    EXPECT_TRUE(store().writtenByThisVersion());
+    EXPECT_TRUE(Json::parse(fileBytes(store().filePath()).toStdString()).contains(SecureStore::versionMarkKey.toStdString()));
+    ASSERT_TRUE(Utils::deleteFromSecureStore("a"));
+    ASSERT_TRUE(Utils::deleteFromSecureStore("b"));
+    EXPECT_TRUE(store().writtenByThisVersion());
 }
 
 TEST_F(SecureStoreTest, FailedWriteReportsFalseAndChangesNothing)

@@ -7,9 +7,13 @@
 #include "core/security/identity_hooks.h"
 #include "core/security/preferences_store.h"
 #include "core/security/secure_store.h"
+#include "core/security/store_file.h"
+#include "core/base/user_folder.h"
 #include "support/virtual_scheduler.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -66,6 +70,13 @@ protected:
         backendHooks() = {};
         AppState::resetAllFields();
         AppState::currentTab = TabsEnum::unknown;
+        // What an earlier test's damage left moved aside.
+        const QDir folder(userApplicationFolder());
+        for (const QFileInfo &aside : folder.entryInfoList({QStringLiteral("*.damaged-*")},
+                                                           QDir::AllEntries | QDir::System | QDir::Hidden))
+            aside.isDir() && !aside.isSymLink() ? QDir(aside.filePath()).removeRecursively() : QFile::remove(aside.filePath());
+        // A store failure of an earlier test is no one's to report.
+        zelvo::storefile::takeProblem();
     }
 
     static QByteArray fileBytes(const QString &path)

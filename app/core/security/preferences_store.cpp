@@ -3,7 +3,6 @@
 #include "core/security/store_file.h"
 #include "core/base/user_folder.h"
 
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcPreferences, "zelvo.preferences")
@@ -22,25 +21,54 @@ PreferencesStore &PreferencesStore::shared()
     return store;
 }
 
-std::optional<Json> PreferencesStore::load() const
+PreferencesStore::Load PreferencesStore::load(Json &object) const
 {
-    return storefile::readJsonObject(m_filePath);
+    object = Json::object();
+    const auto file = storefile::read(m_filePath);
+    switch (file.status) {
+    case storefile::ReadStatus::absent:
+        return Load::absent;
+    case storefile::ReadStatus::unreadable:
+        return Load::unreadable;
+    case storefile::ReadStatus::notAFile:
+        return Load::damaged;
+    case storefile::ReadStatus::ok:
+        break;
+    }
+    Json parsed = zelvo::json::parse(file.bytes.toStdString());
+    if (parsed.is_discarded() || !parsed.is_object())
+        return Load::damaged;
+    object = std::move(parsed);
+    return Load::ok;
 }
 
 bool PreferencesStore::readable() const
 {
-    return !QFileInfo::exists(m_filePath) || load().has_value();
+    Json object;
+    const Load loaded = load(object);
+    return loaded == Load::ok || loaded == Load::absent;
 }
 
-Json PreferencesStore::objectForChange(bool *readable) const
+std::optional<Json> PreferencesStore::objectForChange(bool *existed) const
 {
-    auto object = load();
-    if (readable)
-        *readable = object.has_value();
-    if (object)
-        return *object;
-    qCWarning(lcPreferences) << "The unreadable preferences file is replaced by a new one";
-    return Json::object();
+    Json object;
+    const Load loaded = load(object);
+    if (existed)
+        *existed = loaded == Load::ok;
+    if (loaded == Load::unreadable) {
+        qCWarning(lcPreferences) << "The preferences file cannot be read; nothing is written to it";
+        storefile::noteProblem(storefile::Problem::unreadable);
+        return std::nullopt;
+    }
+    if (loaded == Load::damaged) {
+        if (!storefile::moveAside(m_filePath)) {
+            qCWarning(lcPreferences) << "The damaged preferences file cannot be moved aside";
+            storefile::noteProblem(storefile::Problem::unwritable);
+            return std::nullopt;
+        }
+        qCWarning(lcPreferences) << "The damaged preferences file was moved aside";
+    }
+    return object;
 }
 
 bool PreferencesStore::save(const Json &object)
@@ -48,16 +76,17 @@ bool PreferencesStore::save(const Json &object)
     if (storefile::writeAtomically(m_filePath, QByteArray::fromStdString(object.dump())))
         return true;
     qCWarning(lcPreferences) << "Writing the preferences failed";
+    storefile::noteProblem(storefile::Problem::unwritable);
     return false;
 }
 
 std::optional<Json> PreferencesStore::value(const QString &key) const
 {
-    const auto object = load();
-    if (!object)
+    Json object;
+    if (load(object) != Load::ok)
         return std::nullopt;
-    const auto it = object->find(key.toStdString());
-    if (it == object->end() || !(it->is_string() || it->is_boolean()))
+    const auto it = object.find(key.toStdString());
+    if (it == object.end() || !(it->is_string() || it->is_boolean()))
         return std::nullopt;
     return *it;
 }
@@ -66,18 +95,22 @@ bool PreferencesStore::setValue(const QString &key, const Json &value)
 {
     if (!value.is_string() && !value.is_boolean())
         return false;
-    Json object = objectForChange();
-    object[key.toStdString()] = value;
-    return save(object);
+    auto object = objectForChange();
+    if (!object)
+        return false;
+    (*object)[key.toStdString()] = value;
+    return save(*object);
 }
 
 bool PreferencesStore::remove(const QString &key)
 {
-    bool readable = false;
-    Json object = objectForChange(&readable);
-    if (object.erase(key.toStdString()) == 0 && readable)
+    bool existed = false;
+    auto object = objectForChange(&existed);
+    if (!object)
+        return false;
+    if (object->erase(key.toStdString()) == 0 && existed)
         return true;
-    return save(object);
+    return save(*object);
 }
 
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #pragma once
 // The preferences store: the user's choices as texts and booleans under plain keys, in one JSON
-// file ("preferences.json" in the per-user application-data folder).
+// file ("preferences.json" in the per-user application-data folder). A damaged file is moved
+// aside by the next write, never destroyed; one that cannot be read at all is not written.
 
 #include "models/json.h"
 
@@ -30,10 +31,12 @@ public:
     bool readable() const;
 
 private:
-    std::optional<Json> load() const;
+    enum class Load { ok, absent, unreadable, damaged };
+    Load load(Json &object) const;
     bool save(const Json &object);
-    // The stored object, or a new one in place of an unreadable file (`readable` says which).
-    Json objectForChange(bool *readable = nullptr) const;
+    // The stored object, a new one when there is none or the damaged file was moved aside, or
+    // nothing when the file cannot be read or moved.
+    std::optional<Json> objectForChange(bool *existed = nullptr) const;
 
     QString m_filePath;
 };

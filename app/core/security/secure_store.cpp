@@ -28,85 +28,113 @@ SecureStore &SecureStore::shared()
     return store;
 }
 
-SecureStore::Load SecureStore::load(QMap<QString, QString> &entries) const
+const QString SecureStore::versionMarkKey = QStringLiteral("#store");
+
+namespace {
+
+// The version of the store's file format that the mark names.
+const QString kVersionMark = QStringLiteral("3");
+
+} // namespace
+
+SecureStore::Loaded SecureStore::load(const QString &path) const
 {
-    entries.clear();
-    const auto file = storefile::read(m_filePath);
-    if (file.status == storefile::ReadStatus::absent)
-        return Load::absent;
-    if (file.status == storefile::ReadStatus::failed)
-        return Load::damaged;
-    const auto plain = m_protection->unprotect(file.bytes.toStdString());
+    Loaded loaded;
+    auto file = storefile::read(path);
+    switch (file.status) {
+    case storefile::ReadStatus::absent:
+        loaded.state = Load::absent;
+        return loaded;
+    case storefile::ReadStatus::unreadable:
+        loaded.state = Load::unreadable;
+        return loaded;
+    case storefile::ReadStatus::notAFile:
+        loaded.state = Load::damaged;
+        return loaded;
+    case storefile::ReadStatus::ok:
+        break;
+    }
+    loaded.state = Load::damaged;
+    loaded.bytes = std::move(file.bytes);
+    const auto plain = m_protection->unprotect(loaded.bytes.toStdString());
     if (!plain)
-        return Load::damaged;
+        return loaded;
     const Json object = zelvo::json::parse(*plain);
     if (object.is_discarded() || !object.is_object())
-        return Load::damaged;
+        return loaded;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (!it->is_string())
-            return Load::damaged;
-        entries.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
+        if (!it->is_string()) {
+            loaded.entries.clear();
+            return loaded;
+        }
+        loaded.entries.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
     }
-    return Load::ok;
+    loaded.state = loaded.entries.isEmpty() ? Load::empty : Load::ok;
+    return loaded;
 }
 
-bool SecureStore::restoreFromBackup()
+SecureStore::Current SecureStore::current()
 {
-    const auto backup = storefile::read(backupPath());
-    if (backup.status != storefile::ReadStatus::ok) {
-        qCWarning(lcSecureStore) << "The secure store cannot be read and there is no usable backup";
-        return false;
+    Loaded file = load(m_filePath);
+    if (file.state == Load::ok)
+        return {std::move(file.entries), true, true};
+    const Loaded backup = load(backupPath());
+    if (file.state == Load::unreadable || backup.state == Load::unreadable) {
+        // Its bytes may be whole: nothing is written over it, and the user is told.
+        qCWarning(lcSecureStore) << "The secure store cannot be read; nothing is written to it";
+        storefile::noteProblem(storefile::Problem::unreadable);
+        return {file.state == Load::unreadable && backup.state == Load::ok ? backup.entries : file.entries, false,
+                true};
     }
-    if (!storefile::writeAtomically(m_filePath, backup.bytes)) {
-        qCWarning(lcSecureStore) << "Restoring the secure store from its backup failed";
-        return false;
+    if (file.state == Load::damaged && !storefile::moveAside(m_filePath)) {
+        qCWarning(lcSecureStore) << "The damaged secure store cannot be moved aside; nothing is written to it";
+        storefile::noteProblem(storefile::Problem::unwritable);
+        return {backup.entries, false, true};
     }
-    qCWarning(lcSecureStore) << "The secure store was restored from its backup";
-    return true;
+    if (file.state == Load::damaged)
+        qCWarning(lcSecureStore) << "The damaged secure store was moved aside";
+    if (backup.state == Load::ok) {
+        if (storefile::writeAtomically(m_filePath, backup.bytes)) {
+            qCWarning(lcSecureStore) << "The secure store was restored from its backup";
+        } else {
+            qCWarning(lcSecureStore) << "Restoring the secure store from its backup failed";
+            storefile::noteProblem(storefile::Problem::unwritable);
+        }
+        return {backup.entries, true, true};
+    }
+    if (backup.state == Load::damaged && storefile::moveAside(backupPath()))
+        qCWarning(lcSecureStore) << "The damaged backup of the secure store was moved aside";
+    return {file.state == Load::empty ? file.entries : QMap<QString, QString>(), true, file.state == Load::empty};
 }
 
 std::optional<QString> SecureStore::read(const QString &key)
 {
-    QMap<QString, QString> entries;
-    Load loaded = load(entries);
-    if (loaded == Load::damaged) {
-        qCWarning(lcSecureStore) << "The secure store cannot be decoded";
-        if (!restoreFromBackup())
-            return std::nullopt;
-        loaded = load(entries);
-    }
-    if (loaded != Load::ok)
-        return std::nullopt;
-    const auto it = entries.constFind(key);
-    if (it == entries.constEnd())
+    const Current store = current();
+    const auto it = store.entries.constFind(key);
+    if (it == store.entries.constEnd())
         return std::nullopt;
     return *it;
 }
 
-QMap<QString, QString> SecureStore::entriesForChange(bool *exists)
+bool SecureStore::readable()
 {
-    QMap<QString, QString> entries;
-    const Load loaded = load(entries);
-    if (exists)
-        *exists = loaded != Load::absent;
-    if (loaded != Load::damaged)
-        return entries;
-    if (restoreFromBackup() && load(entries) == Load::ok)
-        return entries;
-    // Nothing of the old file can be read any more; it is replaced.
-    qCWarning(lcSecureStore) << "The unreadable secure store is replaced by a new one";
-    return {};
+    return storefile::read(m_filePath).status != storefile::ReadStatus::unreadable
+        && storefile::read(backupPath()).status != storefile::ReadStatus::unreadable;
 }
 
-bool SecureStore::save(const QMap<QString, QString> &entries)
+bool SecureStore::writtenByThisVersion() { return current().entries.value(versionMarkKey) == kVersionMark; }
+
+bool SecureStore::save(QMap<QString, QString> entries)
 {
+    entries.insert(versionMarkKey, kVersionMark);
     Json object = Json::object();
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
         object[it.key().toStdString()] = it.value().toStdString();
     const auto stored = m_protection->protect(object.dump());
-    if (!stored)
-        return false;
-    return storefile::writeAtomically(m_filePath, QByteArray::fromStdString(*stored));
+    if (stored && storefile::writeAtomically(m_filePath, QByteArray::fromStdString(*stored)))
+        return true;
+    storefile::noteProblem(storefile::Problem::unwritable);
+    return false;
 }
 
 void SecureStore::copyToBackup()
@@ -120,9 +148,11 @@ void SecureStore::copyToBackup()
 
 bool SecureStore::write(const QString &key, const QString &value)
 {
-    auto entries = entriesForChange();
-    entries.insert(key, value);
-    if (!save(entries))
+    Current store = current();
+    if (!store.writable)
+        return false;
+    store.entries.insert(key, value);
+    if (!save(std::move(store.entries)))
         return false;
     copyToBackup();
     return true;
@@ -130,12 +160,13 @@ bool SecureStore::write(const QString &key, const QString &value)
 
 bool SecureStore::remove(const QString &key)
 {
-    bool exists = false;
-    auto entries = entriesForChange(&exists);
-    if (!exists)
+    Current store = current();
+    if (!store.writable)
+        return false;
+    if (!store.exists)
         return true;
-    entries.remove(key);
-    if (!save(entries))
+    store.entries.remove(key);
+    if (!save(std::move(store.entries)))
         return false;
     copyToBackup();
     return true;

@@ -168,11 +168,16 @@ void loadUserDeviceNames()
     }
     auto names = std::make_shared<DeviceNamesMap>();
     for (auto it = object.begin(); it != object.end(); ++it) {
+        // One entry that is not a text (a null of an older writer) costs only itself.
         if (!it->is_string()) {
-            qCWarning(lcStoredPreferences) << "The stored device nicknames cannot be read";
-            return;
+            qCWarning(lcStoredPreferences) << "A stored device nickname that is not a text is skipped";
+            continue;
         }
         names->insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
+    }
+    if (names->isEmpty() && !object.empty()) {
+        qCWarning(lcStoredPreferences) << "The stored device nicknames cannot be read";
+        return;
     }
     AppState::userSavedDeviceNamesMap = names;
 }
