@@ -11,7 +11,11 @@
 #include "support/loaded_library.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSysInfo>
 
 using namespace zelvo;
@@ -253,6 +257,46 @@ TEST_F(AccountAtStart, TheSavedAccountsIdIsMadeWhenFirstRead)
     EXPECT_FALSE(libraryLoaded("libcrypto.so.3"));
     EXPECT_EQ(AppState::userID, QStringLiteral("cee156b21ee81a68246ac1be865c97cb44cc5871aa0e6ed698a09d5a09a0bffb"));
     EXPECT_TRUE(libraryLoaded("libcrypto.so.3"));
+}
+
+// Run by the test below in a process whose libcrypto cannot be loaded: the saved account's id
+// cannot be derived, and the account stays for a later start that can.
+TEST_F(AccountAtStart, TheSavedAccountStaysWhenLibcryptoCannotBeLoaded)
+{
+    if (!qEnvironmentVariableIsSet("ZELVO_TEST_WITHOUT_LIBCRYPTO"))
+        GTEST_SKIP() << "run by AccountWithoutLibcrypto in a process of its own";
+    ASSERT_TRUE(Utils::saveToSecureStore("userEmail", "E"));
+    ASSERT_TRUE(Utils::saveToSecureStore("userPassword", "P"));
+    for (int start = 0; start < 2; ++start) {
+        AppState::userID.reset();
+        AuthService::checkAuthentication();
+        EXPECT_FALSE(AppState::userID);
+        EXPECT_EQ(Utils::getFromSecureStore("userEmail"), QStringLiteral("E"));
+        EXPECT_EQ(Utils::getFromSecureStore("userPassword"), QStringLiteral("P"));
+    }
+}
+
+TEST(AccountWithoutLibcrypto, ASavedAccountIsKeptWhenItsIdCannotBeDerived)
+{
+    // A library that is not libcrypto under its name: it loads, and has none of its functions.
+    const QString stand = QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1");
+    if (!QFileInfo::exists(stand))
+        GTEST_SKIP() << "no library to stand in for libcrypto";
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(stand, folder.filePath(QStringLiteral("libcrypto.so.3"))));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+    environment.insert(QStringLiteral("ZELVO_TEST_WITHOUT_LIBCRYPTO"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AccountAtStart.TheSavedAccountStaysWhenLibcryptoCannotBeLoaded")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("libcrypto"))) << output.toStdString();
 }
 
 TEST_F(IdentityTest, AccountThatCannotBeStoredLeavesTheUserIdUnset)

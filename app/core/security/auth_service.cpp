@@ -29,9 +29,9 @@ bool loginSavedUser()
             return userID.isEmpty() ? std::nullopt : std::optional<QString>(userID);
         },
         [] {
-            qCWarning(lcAuth) << "The user id of the saved account cannot be derived; the account is deleted";
-            Utils::deleteFromSecureStore(kUserEmail);
-            Utils::deleteFromSecureStore(kUserPassword);
+            // The digest fails only when the cryptography library does (it cannot be loaded): the
+            // account itself is sound, and the next log-in derives its id again.
+            qCWarning(lcAuth) << "The user id of the saved account cannot be derived now; the account is kept";
         });
     return true;
 }
