@@ -60,7 +60,7 @@ protected:
     {
         Utils::setPingRunner(nullptr);
         Utils::setIsFromChinaCache(std::nullopt);
-        for (const char *name : {"ZELVOMESH_CONNECT_TIMEOUT_MS", "ZELVOMESH_REQUEST_TIMEOUT_MS"})
+        for (const char *name : {"ZELVOMESH_CONNECT_TIMEOUT_MS", "ZELVOMESH_REQUEST_TIMEOUT_MS", "ZELVOMESH_MAX_REPLY_BYTES"})
             qunsetenv(name);
         qputenv("ZELVOMESH_CHINA_CHECK_OUTSIDE_HOST", "127.0.0.1");
         qputenv("ZELVOMESH_CHINA_CHECK_INSIDE_HOST", "127.0.0.1");
@@ -178,6 +178,71 @@ TEST_F(Transport, RepliesThatArriveButCannotBeUsedKeepTheEndpointBrokenOnesMoveO
         EXPECT_TRUE(warnings().has_value()) << c.fault.dump();
         EXPECT_EQ(listeners(), (std::vector<int>{0, c.moves ? 1 : 0})) << c.fault.dump();
     }
+}
+
+namespace {
+
+// Every log line written while it lives.
+class CapturedLog {
+public:
+    CapturedLog() { s_lines = &m_lines; m_previous = qInstallMessageHandler(&CapturedLog::handle); }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    qsizetype longest() const
+    {
+        qsizetype n = 0;
+        for (const QString &line : m_lines)
+            n = std::max(n, line.size());
+        return n;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_lines)
+            s_lines->append(message);
+    }
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+// A reply larger than the limit is refused before it is read whole and the call moves on; no log
+// line carries more than an excerpt of what a reply brought.
+TEST_F(Transport, HugeRepliesAreRefusedAndLogsCarryOnlyExcerpts)
+{
+    qputenv("ZELVOMESH_MAX_REPLY_BYTES", "262144");
+    zelvo::reloadSettings();
+    const std::string kHuge(400 * 1024, 'x');
+    backend.fault({{"kind", "reply"}, {"listener", 0}, {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"pad", kHuge}}}});
+    CapturedLog log;
+    EXPECT_FALSE(warnings().has_value());
+    EXPECT_EQ(AppState::lastFailedProxyIndex, 0);
+    EXPECT_TRUE(log.lines().join('\n').contains("is larger than 262144 bytes")) << log.lines().join('\n').left(2000).toStdString();
+    EXPECT_TRUE(warnings().has_value());
+    qunsetenv("ZELVOMESH_MAX_REPLY_BYTES");
+    zelvo::reloadSettings();
+
+    // Within the limit, texts of a reply that cannot be used reach the log only as excerpts.
+    const std::string kLong(200 * 1024, 'y');
+    for (const Json &body : {Json{{"data", nullptr}, {"error", kLong}},
+                             Json{{"data", {{"password", kLong}, {"payload", "y"}}}, {"error", nullptr}},
+                             Json{{"data", {{"password", "x"}, {"payload", kLong}}}, {"error", kLong}}}) {
+        ApiCaller::setLastUsedEndpoint(std::nullopt);
+        AppState::lastFailedProxyIndex = -1;
+        backend.fault({{"kind", "reply"}, {"listener", 0}, {"body", body}});
+        EXPECT_FALSE(warnings().has_value());
+    }
+    backend.fault({{"kind", "reply"}, {"function", "handShakeEnc"}, {"body", {{"data", nullptr}, {"error", kLong}}}});
+    EXPECT_FALSE(runTask(ApiCaller::shared().processHandShake()));
+    EXPECT_FALSE(log.lines().isEmpty());
+    EXPECT_LT(log.longest(), 1000);
 }
 
 TEST_F(Transport, AnswersThatTakeTooLongFailAndMoveOn)

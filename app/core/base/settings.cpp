@@ -62,26 +62,6 @@ void apply(const QProcessEnvironment &e, const char *name, int &field)
     }
 }
 
-// What the client trusts: where the backend is, its keys and the CA of its certificates. The
-// Windows program runs elevated, so in a release any process of the user could otherwise point
-// an administrator's process elsewhere.
-void applyTrust(const QProcessEnvironment &e, Settings &s)
-{
-    if (!ZELVO_DEVELOPMENT_OVERRIDES) {
-        for (const char *name : {"MAIN_ENDPOINT", "RELAY_ENDPOINTS", "SERVER_X25519_PUBLIC_KEY", "SERVER_ED25519_PUBLIC_KEY", "CA_FILE"}) {
-            if (env(e, name))
-                qWarning("ZELVOMESH_%s is ignored: only development builds take it", name);
-        }
-        return;
-    }
-    apply(e, "MAIN_ENDPOINT", s.mainEndpoint);
-    if (auto v = env(e, "RELAY_ENDPOINTS"))
-        s.relayEndpoints = v->split(QLatin1Char(','), Qt::SkipEmptyParts);
-    apply(e, "SERVER_X25519_PUBLIC_KEY", s.serverX25519PublicKey);
-    apply(e, "SERVER_ED25519_PUBLIC_KEY", s.serverEd25519PublicKey);
-    apply(e, "CA_FILE", s.caCertificateFile);
-}
-
 std::optional<Settings> &current()
 {
     static std::optional<Settings> s;
@@ -94,9 +74,25 @@ Settings Settings::fromEnvironment()
 {
     Settings s = defaults();
     const auto e = QProcessEnvironment::systemEnvironment();
-    applyTrust(e, s);
+    // The Windows program runs elevated: in a release any process of the user could otherwise
+    // move an administrator's process to another backend, its keys, its CA, or the host whose
+    // installer the enrolment command line runs. Only development builds take overrides.
+    if (!ZELVO_DEVELOPMENT_OVERRIDES) {
+        for (const QString &key : e.keys()) {
+            if (key.startsWith(QLatin1String("ZELVOMESH_")))
+                qWarning("%s is ignored: only development builds take it", qPrintable(key));
+        }
+        return s;
+    }
+    apply(e, "MAIN_ENDPOINT", s.mainEndpoint);
+    if (auto v = env(e, "RELAY_ENDPOINTS"))
+        s.relayEndpoints = v->split(QLatin1Char(','), Qt::SkipEmptyParts);
+    apply(e, "SERVER_X25519_PUBLIC_KEY", s.serverX25519PublicKey);
+    apply(e, "SERVER_ED25519_PUBLIC_KEY", s.serverEd25519PublicKey);
+    apply(e, "CA_FILE", s.caCertificateFile);
     apply(e, "CONNECT_TIMEOUT_MS", s.connectTimeoutMs);
     apply(e, "REQUEST_TIMEOUT_MS", s.requestTimeoutMs);
+    apply(e, "MAX_REPLY_BYTES", s.maxReplyBytes);
     apply(e, "MAIL_DOMAIN", s.mailDomain);
     apply(e, "INTERNET_CHECK_HOST", s.internetCheckHost);
     apply(e, "CHINA_CHECK_OUTSIDE_HOST", s.chinaCheckOutsideHost);

@@ -1,8 +1,7 @@
 #pragma once
 // Deployment values of the core: compiled defaults, each overridable from the environment
-// (ZELVOMESH_<NAME>), so local runs and tests point the client at loopback stand-ins. The
-// backend's endpoints, its public keys and the extra CA follow the environment only in
-// development builds (the CMake option ZELVO_DEVELOPMENT_OVERRIDES).
+// (ZELVOMESH_<NAME>) in development builds only (the CMake option ZELVO_DEVELOPMENT_OVERRIDES),
+// so local runs and tests point the client at loopback stand-ins. A release reads none.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +17,8 @@ struct Settings {
     QString caCertificateFile;            // ZELVOMESH_CA_FILE: an extra CA to trust (PEM); empty = none
     int connectTimeoutMs = 15000;         // ZELVOMESH_CONNECT_TIMEOUT_MS
     int requestTimeoutMs = 60000;         // ZELVOMESH_REQUEST_TIMEOUT_MS
+    // A larger reply is refused before it is read whole: it could only fill the memory.
+    int maxReplyBytes = 32 * 1024 * 1024; // ZELVOMESH_MAX_REPLY_BYTES
 
     QString mailDomain;                   // ZELVOMESH_MAIL_DOMAIN
 

@@ -2,6 +2,7 @@
 
 #include "models/json_dom.h"
 
+#include "core/base/log_excerpt.h"
 #include "core/base/off_thread.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
@@ -65,6 +66,37 @@ private:
     QBasicTimer m_connect;
     QBasicTimer m_total;
     bool m_timedOut = false;
+};
+
+// Aborts a reply that announces, or has brought, more than the limit: it is refused before it is
+// read whole, so a huge body never fills the memory nor holds the event loop.
+class ReplySizeLimit final : public QObject {
+public:
+    ReplySizeLimit(QNetworkReply *reply, qint64 maxBytes) : QObject(reply), m_reply(reply), m_max(maxBytes)
+    {
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > m_max)
+                refuse();
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > m_max)
+                refuse();
+        });
+    }
+    bool tooLarge() const { return m_tooLarge; }
+
+private:
+    void refuse()
+    {
+        if (std::exchange(m_tooLarge, true))
+            return;
+        m_reply->abort();
+    }
+
+    QNetworkReply *m_reply;
+    qint64 m_max;
+    bool m_tooLarge = false;
 };
 
 QNetworkAccessManager &network()
@@ -215,11 +247,16 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     const auto &s = zelvo::settings();
     QNetworkReply *reply = network().post(request, QByteArray::fromStdString(body));
     auto *deadlines = new ReplyDeadlines(reply, s.connectTimeoutMs, s.requestTimeoutMs);
+    auto *sizeLimit = new ReplySizeLimit(reply, s.maxReplyBytes);
     co_await reply;
 
     reply->deleteLater();
     if (deadlines->timedOut()) {
         qCWarning(lcApi) << "no answer in time from" << url;
+        co_return std::nullopt;
+    }
+    if (sizeLimit->tooLarge()) {
+        qCWarning(lcApi) << "the reply from" << url << "is larger than" << s.maxReplyBytes << "bytes: refused";
         co_return std::nullopt;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -307,7 +344,7 @@ QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functi
     // The account is gone on the server: a new one, announced by a handshake, and the call once
     // more under it. Once per call, so that a reply that keeps saying so cannot cycle accounts.
     if (mayLogInAgain && isAccountError(functionName, error)) {
-        qCWarning(lcApi) << functionName << "answered" << QString::fromStdString(error.get<std::string>())
+        qCWarning(lcApi) << functionName << "answered" << zelvo::logExcerpt(error.get<std::string>())
                          << "- logging in with a new account";
         AuthService::clearEmailAndPassword();
         AuthService::checkAuthentication();
@@ -322,7 +359,7 @@ QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functi
 
     if (!inPlace && !data.is_object()) {
         if (!error.is_null())
-            qCDebug(lcApi) << functionName << "answered without data:" << QString::fromStdString(error.dump());
+            qCDebug(lcApi) << functionName << "answered without data:" << zelvo::logExcerpt(error.dump());
         co_return std::nullopt;
     }
     const Utils::ReplyOpener opener = Utils::replyOpener();
@@ -349,7 +386,7 @@ QCoro::Task<std::optional<zelvo::json::Document>> ApiCaller::call(QString functi
             co_return std::move(opened.document);
         co_return zelvo::json::Document(std::move(opened.map));
     }
-    qCWarning(lcApi) << functionName << "reply did not open:" << opened.reason;
+    qCWarning(lcApi) << functionName << "reply did not open:" << zelvo::logExcerpt(opened.reason);
     if (opened.failed())
         markFailed(index);
     co_return std::nullopt;
@@ -399,7 +436,7 @@ QCoro::Task<bool> ApiCaller::handShakeEnc()
         co_return false;
     const Json data = member(response->json, "data");
     if (member(data, "status") != Json("success")) {
-        qCWarning(lcApi) << "handshake refused:" << QString::fromStdString(member(response->json, "error").dump());
+        qCWarning(lcApi) << "handshake refused:" << zelvo::logExcerpt(member(response->json, "error").dump());
         co_return false;
     }
     co_return Utils::saveHandShakeMade();

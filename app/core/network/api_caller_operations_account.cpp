@@ -1,6 +1,7 @@
 // Backend operations of the account: notifications, enrolment keys, warnings and the FAQ.
 #include "core/network/api_caller.h"
 
+#include "core/base/log_excerpt.h"
 #include "core/state/app_state.h"
 #include "core/network/api_caller_operations_support.h"
 #include "core/events/app_notification_center.h"
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<QList<NotificationModelPtr>>> ApiCaller::getUserNotifi
         AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::syncAll));
         co_return list;
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "getUserNotifications: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "getUserNotifications: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return std::nullopt;
     }
 }
@@ -72,7 +73,7 @@ QCoro::Task<QList<ZelvoCertificatePtr>> ApiCaller::listZelvoCertificates()
         AppState::allCertsNetworkID = networkID;
         co_return list;
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "listCertificates: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "listCertificates: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return {};
     }
 }
@@ -122,7 +123,7 @@ QCoro::Task<std::optional<OrderedMap<WarningModelPtr>>> ApiCaller::getWarnings()
             }
         co_return warnings;
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "getWarnings: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "getWarnings: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return std::nullopt;
     }
 }
@@ -136,7 +137,7 @@ QCoro::Task<FaqConversationsConfigPtr> ApiCaller::getLatestFAQ(std::optional<qin
     try {
         co_return FaqConversationsConfig::fromJson(*reply);
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "listFaqConversations: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "listFaqConversations: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return FaqConversationsConfigPtr();
     }
 }

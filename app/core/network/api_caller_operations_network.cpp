@@ -1,6 +1,7 @@
 // Backend operations on the network: its hubs and devices, and its creation.
 #include "core/network/api_caller.h"
 
+#include "core/base/log_excerpt.h"
 #include "core/base/off_thread.h"
 #include "core/state/app_state.h"
 #include "core/state/network_generation.h"
@@ -68,7 +69,7 @@ QCoro::Task<std::shared_ptr<GroupList>> ApiCaller::listGroups()
     try {
         co_return zelvo::applyGroupListing(std::move(listing));
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "listNetworkGroups: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "listNetworkGroups: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return std::shared_ptr<GroupList>();
     }
 }
@@ -123,7 +124,7 @@ QCoro::Task<NetworkSetupResponsePtr> ApiCaller::addUserOrDevice(QString codeToAd
         if (const ZelvoCertificatePtr cert = setup->zelvoCertificate(); cert && !cert->ownerID.isEmpty())
             ownerID = cert->ownerID;
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "addDevice: certificate does not decode:" << e.what();
+        qCDebug(lcOperations) << "addDevice: certificate does not decode:" << zelvo::logExcerpt(std::string_view(e.what()));
     }
     if (!ownerID && has(setup->ownerID))
         ownerID = setup->ownerID;
@@ -166,7 +167,7 @@ QCoro::Task<NetworkSetupResponsePtr> ApiCaller::createNetwork()
         const NetworkSetupRequest setup = co_await Utils::getSetupRequestData(QStringLiteral("myZelvoNetwork"));
         request = setup.toJson();
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "setupNetwork failed:" << e.what();
+        qCDebug(lcOperations) << "setupNetwork failed:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return NetworkSetupResponsePtr();
     }
     co_return co_await callForRecord<NetworkSetupResponse>("setupNetwork", std::move(request));

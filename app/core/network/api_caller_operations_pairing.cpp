@@ -1,6 +1,7 @@
 // Backend operations of joining: the pairing request and its poll, and join passes.
 #include "core/network/api_caller.h"
 
+#include "core/base/log_excerpt.h"
 #include "core/network/api_caller_operations_support.h"
 #include "models/json_fields.h"
 #include "models/device.h"
@@ -14,7 +15,7 @@ QCoro::Task<PendingResponsePtr> ApiCaller::sendPendingRequest(QString codeHash)
         const DevicePtr me = co_await Device::loadThisDeviceAsync();
         request = Json{{"codeHash", zelvo::json::write(codeHash)}, {"deviceID", zelvo::json::write(me->deviceID)}};
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "devicePending failed:" << e.what();
+        qCDebug(lcOperations) << "devicePending failed:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return PendingResponsePtr();
     }
     co_return co_await callForRecord<PendingResponse>("devicePending", std::move(request));

@@ -1,6 +1,7 @@
 // Backend operations of the private VPN server: the regions and the start.
 #include "core/network/api_caller.h"
 
+#include "core/base/log_excerpt.h"
 #include "core/state/app_state.h"
 #include "core/network/api_caller_operations_support.h"
 #include "models/json_fields.h"
@@ -26,7 +27,7 @@ QCoro::Task<std::shared_ptr<RegionList>> ApiCaller::getAllVMPRegions()
         AppState::allVMRegions = regions;
         co_return regions;
     } catch (const std::exception &e) {
-        qCDebug(lcOperations) << "getAllVMRegions: unreadable reply:" << e.what();
+        qCDebug(lcOperations) << "getAllVMRegions: unreadable reply:" << zelvo::logExcerpt(std::string_view(e.what()));
         co_return std::shared_ptr<RegionList>();
     }
 }
