@@ -14,6 +14,9 @@ struct PathLayout {
     std::string tempFallback;
     // The fixed program folders of the system ("C:\Program Files" and its 32-bit twin).
     std::vector<std::string> programFolders;
+    // Where tunnel configurations go when set; TEMP's "wg" otherwise (Windows). A system's
+    // shared temporary folder is everybody's: there it must be a folder of the user's own.
+    std::string tunnelConfigFolder;
 };
 
 // The layout of Windows; also what the tests of the plugin's logic use.

@@ -50,6 +50,8 @@ std::string TunnelService::programFolder()
 std::string TunnelService::configFolder()
 {
     const auto &layout = platform_.environment.layout();
+    if (!layout.tunnelConfigFolder.empty())
+        return layout.tunnelConfigFolder;
     const std::string temp = platform_.environment.variable("TEMP").value_or(layout.tempFallback);
     return temp + layout.separator + "wg";
 }

@@ -76,7 +76,7 @@ TEST(EndToEndTunnel, RunnerStartsChecksAndStopsTheTunnelOfANewNetwork)
     const auto record = table.find(service);
     ASSERT_TRUE(record.has_value()) << service;
     EXPECT_EQ(record->state, zelvo::platform::ServiceState::Running);
-    QFile config(folder.filePath("temp/wg/zelvo_" + network + ".conf"));
+    QFile config(folder.filePath("runner-state/wg/zelvo_" + network + ".conf"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QByteArray written = config.readAll();
     EXPECT_TRUE(written.startsWith("[Interface]")) << written.toStdString();

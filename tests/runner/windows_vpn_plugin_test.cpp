@@ -236,7 +236,7 @@ protected:
 
     std::string configFile(const std::string &id)
     {
-        std::ifstream in(root / "temp" / "wg" / ("zelvo_" + id + ".conf"), std::ios::binary);
+        std::ifstream in(root / "state" / "wg" / ("zelvo_" + id + ".conf"), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
@@ -261,7 +261,7 @@ TEST_F(WindowsVpnPluginOnPosixTest, StartsChecksAndStopsTunnels)
     EXPECT_EQ(channel.call("isConnected", {}), MethodReply::success(false));
     EXPECT_EQ(channel.call("stopTunnel", EncodableMap{{"networkId", "never"}}), MethodReply::success(true));
     EXPECT_EQ(start("", config), MethodReply::success(false)); // the empty id is refused
-    EXPECT_FALSE(std::filesystem::exists(root / "temp" / "wg" / "zelvo_.conf"));
+    EXPECT_FALSE(std::filesystem::exists(root / "state" / "wg" / "zelvo_.conf"));
 
     EXPECT_EQ(start("abc", config), MethodReply::success(true));
     EXPECT_EQ(configFile("abc"), config);
@@ -274,6 +274,6 @@ TEST_F(WindowsVpnPluginOnPosixTest, StartsChecksAndStopsTunnels)
     EXPECT_EQ(configFile("zelvo_default"), config);
     EXPECT_EQ(channel.call("stopTunnel", EncodableMap{}), MethodReply::success(true));
     EXPECT_EQ(channel.call("stopTunnel", EncodableMap{{"networkId", "abc"}}), MethodReply::success(true));
-    EXPECT_FALSE(std::filesystem::exists(root / "temp" / "wg" / "zelvo_abc.conf"));
+    EXPECT_FALSE(std::filesystem::exists(root / "state" / "wg" / "zelvo_abc.conf"));
     EXPECT_EQ(channel.call("isConnected", {}), MethodReply::success(false));
 }

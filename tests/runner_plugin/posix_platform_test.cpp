@@ -68,10 +68,12 @@ TEST_F(PosixPlatformTest, ATunnelStartsIsCheckedAndStopsThroughTheStandInTool)
     const posix::ServiceTable table(root / "state" / "services");
 
     ASSERT_TRUE(service.CreateWindowsVPNTunnel(config, "abc"));
-    const fs::path file = root / "temp" / "wg" / "zelvo_abc.conf";
+    // In the user's own state folder, not in a temporary folder that other users share.
+    const fs::path file = root / "state" / "wg" / "zelvo_abc.conf";
     EXPECT_EQ(readAll(file), config);
     EXPECT_EQ(modeOf(file), 0600u);
-    EXPECT_EQ(modeOf(root / "temp" / "wg"), 0700u);
+    EXPECT_EQ(modeOf(root / "state" / "wg"), 0700u);
+    EXPECT_FALSE(fs::exists(root / "temp" / "wg"));
     const auto record = table.find("WireGuardTunnel$zelvo_abc");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->state, ServiceState::Running);
@@ -92,7 +94,7 @@ TEST_F(PosixPlatformTest, ATunnelStartsIsCheckedAndStopsThroughTheStandInTool)
     // Refused ids leave no trace.
     for (const char *id : {"a\\b", "a:b", "a b", ""})
         EXPECT_FALSE(service.CreateWindowsVPNTunnel(config, id)) << id;
-    EXPECT_TRUE(fs::is_empty(root / "temp" / "wg"));
+    EXPECT_TRUE(fs::is_empty(root / "state" / "wg"));
     EXPECT_TRUE(table.list().empty());
 
     const std::string log = readAll(root / "appdata" / "Zelvomesh" / "windows_vpn_debug.log");
@@ -106,9 +108,10 @@ TEST_F(PosixPlatformTest, AnInstallThatFailsLeavesTheFileAndNoService)
 {
     TunnelService service(platform->platform());
     // A table folder that cannot be created makes the stand-in tool fail.
-    std::ofstream(root / "state") << "not a folder";
+    fs::create_directories(root / "state");
+    std::ofstream(root / "state" / "services") << "not a folder";
     EXPECT_FALSE(service.CreateWindowsVPNTunnel("[Interface]\n", "abc"));
-    EXPECT_TRUE(fs::exists(root / "temp" / "wg" / "zelvo_abc.conf"));
+    EXPECT_TRUE(fs::exists(root / "state" / "wg" / "zelvo_abc.conf"));
     EXPECT_TRUE(service.tunnels().empty());
 }
 
@@ -149,7 +152,39 @@ TEST_F(PosixPlatformTest, OwnerOnlyFilesAreNarrowedAndNeverFollowLinks)
 
     EXPECT_EQ(files.createFolder((root / "temp" / "wg").string(), Access::OwnerOnly), FolderResult::Created);
     EXPECT_EQ(files.createFolder((root / "temp" / "wg").string(), Access::OwnerOnly), FolderResult::AlreadyExists);
-    EXPECT_EQ(files.createFolder((root / "none" / "wg").string(), Access::OwnerOnly), FolderResult::Failed);
+    EXPECT_EQ(files.createFolder((root / "none" / "wg").string(), Access::OwnerOnly), FolderResult::Created);
+    EXPECT_EQ(modeOf(root / "none"), 0700u);
+    EXPECT_EQ(files.createFolder((root / "temp" / "private").string(), Access::OwnerOnly), FolderResult::Failed);
+}
+
+// A tunnel folder that was there before the runner (another user's, open to all, a link) is never
+// written into: the configurations hold private keys.
+TEST_F(PosixPlatformTest, AnOwnerOnlyFolderThatWasThereIsTheUsersOwnOrRefused)
+{
+    Files &files = platform->platform().files;
+    const fs::path open = root / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms(0777));
+    EXPECT_EQ(files.createFolder(open.string(), Access::OwnerOnly), FolderResult::AlreadyExists);
+    EXPECT_EQ(modeOf(open), 0700u);
+
+    const fs::path link = root / "linked";
+    fs::create_directory_symlink(open, link);
+    EXPECT_EQ(files.createFolder(link.string(), Access::OwnerOnly), FolderResult::Failed);
+
+    const fs::path others = root / "others";
+    fs::create_directories(others);
+    const uid_t otherUser = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (::geteuid() == 0 && ::chown(others.c_str(), otherUser, otherUser) == 0) {
+        EXPECT_EQ(files.createFolder(others.string(), Access::OwnerOnly), FolderResult::Failed);
+        // The runner's start refuses it too.
+        fs::remove_all(root / "state");
+        fs::create_directories(root / "state" / "wg");
+        ASSERT_EQ(::chown((root / "state" / "wg").c_str(), otherUser, otherUser), 0);
+        TunnelService service(platform->platform());
+        EXPECT_FALSE(service.CreateWindowsVPNTunnel("[Interface]\n", "abc"));
+        EXPECT_FALSE(fs::exists(root / "state" / "wg" / "zelvo_abc.conf"));
+    }
 }
 
 TEST(PosixCommandLine, SplitsLikeWindowsPrograms)

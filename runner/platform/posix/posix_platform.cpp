@@ -67,7 +67,7 @@ struct PosixPlatform::Impl final : Environment, Files, Processes, ServiceManager
     explicit Impl(PosixOptions options)
         : programPath_(options.programPath.empty() ? selfPath() : options.programPath),
           state_(options.stateFolder.empty() ? runnerStateFolder() : options.stateFolder),
-          table_(state_ + "/services"), layout_{'/', "/tmp", {}},
+          table_(state_ + "/services"), layout_{'/', "/tmp", {}, state_ + "/wg"},
           view_{*this, *this, *this, *this, *this, *this, *this}
     {
     }
@@ -85,9 +85,25 @@ struct PosixPlatform::Impl final : Environment, Files, Processes, ServiceManager
     // Files
     FolderResult createFolder(const std::string &path, Access access) override
     {
-        if (::mkdir(path.c_str(), access == Access::OwnerOnly ? 0700 : 0777) == 0)
+        if (access == Access::Shared) {
+            if (::mkdir(path.c_str(), 0777) == 0)
+                return FolderResult::Created;
+            return errno == EEXIST ? FolderResult::AlreadyExists : FolderResult::Failed;
+        }
+        // The missing levels above it, the user's alone too (the state folder).
+        for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+            ::mkdir(path.substr(0, at).c_str(), 0700);
+        if (::mkdir(path.c_str(), 0700) == 0)
             return FolderResult::Created;
-        return errno == EEXIST ? FolderResult::AlreadyExists : FolderResult::Failed;
+        if (errno != EEXIST)
+            return FolderResult::Failed;
+        // One that was there must be a folder of this user's, not a link, and is narrowed.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            return FolderResult::Failed;
+        if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+            return FolderResult::Failed;
+        return FolderResult::AlreadyExists;
     }
     bool exists(const std::string &path) override
     {

@@ -1,6 +1,7 @@
 #pragma once
 // This machine's stand-in for the runner's platform: the service table of service_table.h, child
-// processes by posix_spawn with Windows command-line splitting, no firewall (the system folder is
+// processes by posix_spawn with Windows command-line splitting, tunnel configurations in the
+// state folder's "wg" (the user's own, 0700, its owner checked), no firewall (the system folder is
 // the state folder's "system", which holds no netsh), no elevation, message boxes on standard
 // error, and the administrator test true for root. Error codes are the Windows codes the plugin
 // compares against.
