@@ -5,6 +5,11 @@
 #include "shell/route.h"
 #include "shell/screen_routes.h"
 
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcWarningOverlay, "zelvo.warnings")
+
 namespace {
 
 WarningOverlay::VoiceMaker &voiceMaker()
@@ -64,6 +69,12 @@ void WarningOverlay::openLink(const QString &link)
     if (link == faqLink || link == settingsLink) {
         if (Route *page = link == faqLink ? ScreenRoutes::makeFaqVideos() : ScreenRoutes::makeSettingsPage())
             Navigator::instance().push(page);
+        return;
+    }
+    // The text is the backend's: of what else it links, only web pages over https open.
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
+        qCWarning(lcWarningOverlay).noquote() << "Not opening a warning's link of scheme" << url.scheme();
         return;
     }
     Utils::openURL(link);

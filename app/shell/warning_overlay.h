@@ -71,7 +71,7 @@ public:
     // The close button's action, given by the root for a warning that does not block.
     void onDismiss(std::function<void()> action) { m_dismiss = std::move(action); }
     Q_INVOKABLE void dismiss();
-    // A link of the typed text was activated.
+    // A link of the typed text was activated: the two in-app links, or a web page over https.
     Q_INVOKABLE void openLink(const QString &link);
 
 signals:

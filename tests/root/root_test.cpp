@@ -3,6 +3,7 @@
 
 #include "core/base/settings.h"
 #include "core/events/app_notification_center.h"
+#include "utils/fake_desktop_services.h"
 
 using namespace zelvo::test;
 
@@ -120,6 +121,26 @@ TEST_F(WarningOverlayTest, AClosedWarningStaysAwayButOneLeftByTheBarrierReturns)
     clock.advanceBy(MyApp::overlayDelayMs);
     EXPECT_FALSE(overlay());
     EXPECT_EQ(MyApp::instance().openOverlays(), 0);
+}
+
+// The warning's text is the backend's: its links open only as web pages over https, besides the
+// two in-app links.
+TEST_F(WarningOverlayTest, OnlyHttpsLinksAndTheTwoAppLinksOpen)
+{
+    zelvo::test::FakeDesktopServices desktop;
+    const qint64 now = zelvo::nowMsSinceEpoch();
+    seedWarnings({{"w1", warning(now - 1000, now + 3'600'000, false, 1)}});
+    startRoot();
+    advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
+    clock.advanceBy(MyApp::overlayDelayMs);
+    ASSERT_TRUE(overlay());
+    for (const char *refused : {"http://example.com/", "mailto:a@example.com", "file:///etc/passwd",
+                                "zelvomesh://add/ABCDEFGHJKLM", "javascript:alert(1)", "https:///nohost", "ftp://example.com/"})
+        overlay()->openLink(QString::fromLatin1(refused));
+    EXPECT_TRUE(desktop.opened.empty());
+    overlay()->openLink(QStringLiteral("https://status.example.com/today"));
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].url, QUrl("https://status.example.com/today"));
 }
 
 TEST_F(WarningOverlayTest, ANewerWarningReplacesTheOpenOne)
