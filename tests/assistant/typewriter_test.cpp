@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTest>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QtQml/qqmlextensionplugin.h>
@@ -375,6 +378,36 @@ TEST_F(TypewriterViewTest, ALinkTapReachesTheOwner)
     ASSERT_FALSE(at.isNull());
     QTest::mouseClick(&window, Qt::LeftButton, {}, block->mapToScene(at).toPoint());
     EXPECT_EQ(root->property("tapped").toStringList(), QStringList{QStringLiteral("zelvomesh://settings")});
+}
+
+// The messages come from the backend: an image in them, however written, is never fetched.
+TEST_F(TypewriterViewTest, NoImageOfAMessageIsLoaded)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        ++connections;
+        delete server.nextPendingConnection();
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    const QStringList messages = {
+        QStringLiteral("Look ![the map](%1/a.png) here").arg(origin),
+        QStringLiteral("Look ![logo][l]\n\n[l]: %1/b.png \"Our logo\"").arg(origin),
+        QStringLiteral("Look <img src=\"%1/c.png\"> here").arg(origin),
+        QStringLiteral("[![badge](%1/d.png)](https://example.invalid)").arg(origin),
+    };
+    for (const QString &message : messages) {
+        const QString html = ZelvoMarkdown::toHtml(message, {});
+        EXPECT_FALSE(html.contains(QStringLiteral("<img"), Qt::CaseInsensitive)) << html.toStdString();
+        EXPECT_FALSE(html.contains(origin)) << html.toStdString();
+        controller.enqueue(message);
+    }
+    EXPECT_TRUE(ZelvoMarkdown::toHtml(messages[0], {}).contains(QStringLiteral("the map")));
+    clock.advanceBy(5000);
+    grab();
+    QTest::qWait(200);
+    EXPECT_EQ(connections, 0);
 }
 
 TEST_F(TypewriterViewTest, TheTemporaryTextStandsInPlaceOfEverything)

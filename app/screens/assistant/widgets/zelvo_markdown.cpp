@@ -77,6 +77,36 @@ void restyleCode(QTextDocument &document, const QTextBlock &block, const ZelvoCo
     }
 }
 
+// The messages are the backend's: an image in them (Markdown or HTML) would be fetched from
+// wherever it points. Each becomes its alternative text, or its title, as plain text.
+void replaceImages(QTextDocument &document)
+{
+    struct Image {
+        int position;
+        int length;
+        QString text;
+    };
+    QList<Image> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isImageFormat())
+                continue;
+            QString text = format.property(QTextFormat::ImageAltText).toString();
+            if (text.isEmpty())
+                text = format.toolTip();
+            images.append({fragment.position(), fragment.length(), text});
+        }
+    }
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+        cursor.insertText(it->text, QTextCharFormat());
+    }
+}
+
 } // namespace
 
 namespace ZelvoMarkdown {
@@ -101,6 +131,7 @@ void render(QTextDocument &document, const QString &markdown, const ZelvoMarkdow
     font.setPixelSize(qMax(1, qRound(style.fontSize)));
     document.setDefaultFont(font);
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    replaceImages(document);
     const ZelvoCodeTheme theme = style.codeTheme.isEmpty() ? defaultCodeTheme() : style.codeTheme;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();

@@ -1,7 +1,8 @@
 #pragma once
 // Markdown to rich text for the typewriter: Qt's Markdown reader parses, then every text takes
 // the typewriter's size and colour (headings no larger than the text), links the link colour,
-// and code blocks go through the code highlighter as plain text.
+// and code blocks go through the code highlighter as plain text. Images become their text: none
+// is ever loaded.
 
 #include <QColor>
 #include <QList>
