@@ -344,6 +344,9 @@ TEST_F(CertificateListTest, AnExhaustedKeyIsExportedAfterTheWarningAndItsFileOpe
     EXPECT_EQ(desktop.saveRequests[0].proposedName, QStringLiteral("key.json"));
     EXPECT_EQ(desktop.saveRequests[0].fileType, QStringLiteral("json"));
     EXPECT_TRUE(waitUntil([] { return privateTemporaries().isEmpty(); })) << "the hand-off file is gone";
+    EXPECT_EQ(QFile::permissions(*desktop.saveAnswer) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions()) << "the saved key is the user's alone";
 
     // {"cert", "deviceID"}; the backend opens "cert" with its own key and the device's keys.
     QFile file(*desktop.saveAnswer);
@@ -376,7 +379,7 @@ TEST_F(CertificateListTest, AnExhaustedKeyIsExportedAfterTheWarningAndItsFileOpe
     EXPECT_TRUE(waitUntil([&] { return desktop.shared.size() == 1; }));
     EXPECT_TRUE(desktop.clipboard.isEmpty());
     EXPECT_TRUE(desktop.shared[0].startsWith(QStringLiteral("echo '{\"cert\":")));
-    EXPECT_TRUE(desktop.shared[0].endsWith(QStringLiteral("/d/linux/install_trenvik.sh | bash")));
+    EXPECT_TRUE(desktop.shared[0].endsWith(QStringLiteral(" && bash ./install_trenvik.sh")));
 }
 
 TEST_F(CertificateListTest, AKeyWithFreePlacesIsSavedAndCopiedAtOnce)
@@ -390,7 +393,7 @@ TEST_F(CertificateListTest, AKeyWithFreePlacesIsSavedAndCopiedAtOnce)
     runTask(screen->callExportCli(key));
     EXPECT_EQ(top<CertificateListScreen>(), screen.data()) << "no warning";
     EXPECT_EQ(desktop.shared, QStringList{desktop.clipboard});
-    EXPECT_TRUE(desktop.clipboard.contains(QStringLiteral("curl --proto '=https' --tlsv1.2 -fsSL https://")));
+    EXPECT_TRUE(desktop.clipboard.contains(QStringLiteral("curl --proto '=https' --tlsv1.2 -fsSL -o ./install_trenvik.sh https://")));
     EXPECT_TRUE(waitUntil([&] { return snackBars.contains(QStringLiteral("CLI command copied to the clipboard")); }));
 
     // A cancelled save dialog: nothing saved, nothing left behind.

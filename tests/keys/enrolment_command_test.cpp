@@ -19,10 +19,13 @@ struct ShellRun {
     QByteArray keyFile;
 };
 
+enum class Download { whole, httpError, cutShort };
+
 // Runs the line with bash in an empty folder; "curl" is a stand-in that records its arguments
-// and prints an installer that leaves a mark, or, with `httpError`, fails as curl -f does on an
-// HTTP error: nothing printed, exit code 22.
-ShellRun runWithBash(const QString &commandLine, bool httpError = false)
+// and writes (to its -o file, else to its output) an installer that leaves a mark; with
+// `httpError` it fails as curl -f does on an HTTP error (nothing written, exit code 22), with
+// `cutShort` as a transfer cut off half-way (the first half written, exit code 18).
+ShellRun runWithBash(const QString &commandLine, Download download = Download::whole)
 {
     ShellRun run;
     QTemporaryDir folder;
@@ -30,8 +33,21 @@ ShellRun runWithBash(const QString &commandLine, bool httpError = false)
     QFile curl(bin.filePath(QStringLiteral("curl")));
     EXPECT_TRUE(curl.open(QIODevice::WriteOnly));
     curl.write("#!/bin/sh\n"
-               "printf '%s\\n' \"$@\" > \"$CURL_ARGS\"\n");
-    curl.write(httpError ? "exit 22\n" : "echo 'echo ran > installer-ran'\n");
+               "printf '%s\\n' \"$@\" > \"$CURL_ARGS\"\n"
+               "out=/dev/stdout\n"
+               "while [ $# -gt 0 ]; do [ \"$1\" = -o ] && out=\"$2\"; shift; done\n");
+    switch (download) {
+    case Download::whole:
+        curl.write("echo 'echo ran > installer-ran' > \"$out\"\n");
+        break;
+    case Download::httpError:
+        curl.write("exit 22\n");
+        break;
+    case Download::cutShort:
+        // Half of "rm -rf ./important-folder": the part that arrived would remove the folder.
+        curl.write("printf 'echo ran > installer-ran; rm -rf ./important' > \"$out\"\nexit 18\n");
+        break;
+    }
     curl.close();
     curl.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -62,7 +78,6 @@ TEST(EnrolmentCommandLine, ParsesAndWritesTheKeyFileWholeThenRunsTheInstallerFet
     const QString keyFile = QStringLiteral(R"({"cert":{"password":"it's $HOME `id` \"q\"","payload":"a'b''c"},"deviceID":"d'1"})");
     const QString line = Utils::enrolmentCommandLine(keyFile);
     EXPECT_TRUE(line.startsWith(QStringLiteral("echo '")));
-    EXPECT_TRUE(line.endsWith(QStringLiteral(" | bash")));
 
     QProcess syntax;
     syntax.start(QStringLiteral("bash"), {QStringLiteral("-n"), QStringLiteral("-c"), line});
@@ -73,14 +88,18 @@ TEST(EnrolmentCommandLine, ParsesAndWritesTheKeyFileWholeThenRunsTheInstallerFet
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.keyFile.toStdString(), keyFile.toStdString() + "\n");
     EXPECT_EQ(run.curlArguments.toStdString(),
-              "--proto =https --tlsv1.2 -fsSL https://" + zelvo::settings().apiHost.toStdString()
+              "--proto =https --tlsv1.2 -fsSL -o ./install_trenvik.sh https://" + zelvo::settings().apiHost.toStdString()
                   + "/d/linux/install_trenvik.sh");
     EXPECT_TRUE(run.installerRan);
 
-    // An HTTP error: curl prints nothing, so the shell runs nothing.
-    const ShellRun failed = runWithBash(line, true);
-    EXPECT_FALSE(failed.installerRan);
-    EXPECT_EQ(failed.keyFile.toStdString(), keyFile.toStdString() + "\n");
+    // An HTTP error, or a download cut short: nothing of what arrived runs, and the line ends
+    // with curl's failure.
+    for (const auto &[download, exitCode] : {std::pair{Download::httpError, 22}, std::pair{Download::cutShort, 18}}) {
+        const ShellRun failed = runWithBash(line, download);
+        EXPECT_FALSE(failed.installerRan) << exitCode;
+        EXPECT_EQ(failed.exitCode, exitCode);
+        EXPECT_EQ(failed.keyFile.toStdString(), keyFile.toStdString() + "\n");
+    }
 }
 
 TEST(EnrolmentCommandLine, QuotesEverySingleQuote)

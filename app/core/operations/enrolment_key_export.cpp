@@ -37,8 +37,8 @@ QString shellSingleQuoted(const QString &text)
 QString enrolmentCommandLine(const QString &keyFileText)
 {
     return QStringLiteral("echo '") + shellSingleQuoted(keyFileText)
-        + QStringLiteral("' > ./key.json && curl --proto '=https' --tlsv1.2 -fsSL ") + enrolmentInstallerUrl()
-        + QStringLiteral(" | bash");
+        + QStringLiteral("' > ./key.json && curl --proto '=https' --tlsv1.2 -fsSL -o ./install_trenvik.sh ")
+        + enrolmentInstallerUrl() + QStringLiteral(" && bash ./install_trenvik.sh");
 }
 
 } // namespace Utils

@@ -24,9 +24,11 @@ QString enrolmentHelpUrl();
 // the command whole.
 QString shellSingleQuoted(const QString &text);
 
-// echo '<key file text>' > ./key.json && curl <safe options> <installer> | bash
-// The installer is fetched over HTTPS only (TLS 1.2 or later) and curl fails on an HTTP error
-// without printing the error page, so the shell never runs anything but the installer.
+// echo '<key file text>' > ./key.json && curl <safe options> -o ./install_trenvik.sh <installer>
+//   && bash ./install_trenvik.sh
+// The installer is fetched over HTTPS only (TLS 1.2 or later) into a file, and run only when the
+// whole of it arrived: a download cut short or an HTTP error ends the line with curl's failure,
+// and nothing of it runs.
 QString enrolmentCommandLine(const QString &keyFileText);
 
 } // namespace Utils

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace zelvo {
@@ -52,26 +51,14 @@ void copyToClipboard(const QString &text) { zelvo::desktopServices().setClipboar
 
 QCoro::Task<> shareText(QString text) { co_await zelvo::desktopServices().shareText(text); }
 
-QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title, bool ownerOnly)
+QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title)
 {
     const QFileInfo source(file);
     const auto target = co_await zelvo::desktopServices().chooseSaveFile(title, source.fileName(), source.suffix());
     if (!target || target->isEmpty())
         co_return false;
-    if (ownerOnly) {
-        copyOwnerOnly(file, *target);
-        co_return true;
-    }
-
-    // Read whole, then replace the target at once: saving over the file itself keeps it intact.
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + file.toStdString() + ": " + in.errorString().toStdString());
-    const QByteArray bytes = in.readAll();
-    in.close();
-    QSaveFile out(*target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw std::runtime_error("cannot save " + target->toStdString() + ": " + out.errorString().toStdString());
+    // Read whole, then the target replaced at once: saving over the file itself keeps it intact.
+    copyOwnerOnly(file, *target);
     co_return true;
 }
 

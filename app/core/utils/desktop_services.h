@@ -54,9 +54,9 @@ void copyToClipboard(const QString &text);
 // Opens the share sheet with the text; completes when it closes.
 QCoro::Task<> shareText(QString text);
 // Saves a copy of the file where the user chooses, replacing what is there: false when the user
-// cancels, true when saved. A failed copy throws std::runtime_error. With `ownerOnly` the copy is
-// readable by this user alone.
-QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title, bool ownerOnly = false);
+// cancels, true when saved. A failed copy throws std::runtime_error. The files handed over hold
+// secrets (a profile, an enrolment key): the copy is readable by this user alone.
+QCoro::Task<bool> shareOrSaveOnWindows(QString file, QString title);
 // Opens a web or mail link (http, https, mailto); other schemes are refused, as links may come
 // from outside the application.
 void openURL(const QString &url, zelvo::LaunchMode mode = zelvo::LaunchMode::inAppBrowserView);

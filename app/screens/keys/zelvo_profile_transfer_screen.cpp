@@ -158,7 +158,7 @@ QCoro::Task<> ZelvoProfileTransferScreen::exportProfile(QPointer<ProfileTransfer
             if (!file.ok())
                 throw std::runtime_error("the profile file could not be written");
             const bool saved =
-                co_await Utils::shareOrSaveOnWindows(file.path(), Utils::getString("save_zelvo_profile"), true);
+                co_await Utils::shareOrSaveOnWindows(file.path(), Utils::getString("save_zelvo_profile"));
             file.remove();
             if (!self)
                 co_return;
