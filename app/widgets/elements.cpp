@@ -9,6 +9,8 @@
 #include "widgets/alert_dialog.h"
 #include "widgets/help_dialog.h"
 
+#include <QPointer>
+
 namespace {
 
 ScreenContext contextOrLastBuilt(const ScreenContext &context)
@@ -89,10 +91,16 @@ void Elements::showEnterUserOrDeviceDetailsBottomSheet(bool isUser, NicknameShee
 {
     if (!isMounted(AppContexts::lastBuildContext()))
         return;
+    // One sheet at a time: a link that comes while one is open (a burst of them) takes its place.
+    static QPointer<NicknameSheet> open;
+    if (open && open->route())
+        Navigator::instance().remove(open->route());
     Route::Options options;
     options.kind = Route::Kind::BottomSheet;
-    Navigator::instance().push(new Route(viewUrl(QStringLiteral("Zelvomesh.Widgets"), QStringLiteral("NicknameSheetView")),
-                                         new NicknameSheet(isUser, std::move(answer)), options));
+    auto *sheet = new NicknameSheet(isUser, std::move(answer));
+    open = sheet;
+    Navigator::instance().push(
+        new Route(viewUrl(QStringLiteral("Zelvomesh.Widgets"), QStringLiteral("NicknameSheetView")), sheet, options));
 }
 
 void Elements::showTrenvikKeyDescriptionDialog(const ScreenContext &context)

@@ -514,6 +514,30 @@ TEST_F(PlainDeviceTest, AnAdministratorsActionIsRefusedByThePageAndByTheStandIn)
     EXPECT_EQ(stateOfNetwork()["hubs"].size(), 1u);
 }
 
+// A burst of links: each takes the open sheet's place, none stacks, and the sheet left answers
+// for the last link.
+TEST_F(PageActionsTest, ABurstOfLinksLeavesOneSheetForTheLastLink)
+{
+    const QString code = QStringLiteral("Qw12-Er34-Ty56");
+    seedPending(code);
+    openPage(TabsEnum::vpn);
+    fresh();
+    const int depth = Navigator::instance().depth();
+    for (int i = 0; i < 200; ++i)
+        AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::deepLinkAddDevice),
+                                    QStringLiteral("zelvomesh://add/Zz%1-Zz99-Zz99").arg(i, 3, 10, QLatin1Char('0')));
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::deepLinkAddDevice), QStringLiteral("zelvomesh://add/") + code);
+    advance(0);
+    EXPECT_EQ(Navigator::instance().depth(), depth + 1);
+    NicknameSheet *sheet = topScreen<NicknameSheet>();
+    ASSERT_TRUE(sheet);
+    sheet->confirm(QStringLiteral("Tablet"));
+    finish("addDevice", true);
+    EXPECT_EQ(backend.requests()[lastIndexOf(backend.requests(), "addDevice")]["request"].value("codeToAdd", std::string()),
+              code.toStdString());
+    EXPECT_EQ(Navigator::instance().depth(), depth);
+}
+
 TEST_F(PageActionsTest, AddDeviceLinksTakeTheDeviceOrTheUserPathOrAreRefused)
 {
     const QString code = QStringLiteral("Qw12-Er34-Ty56");
