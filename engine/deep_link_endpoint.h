@@ -1,10 +1,22 @@
 #pragma once
 // Where a running instance listens for the links of later starts: a local socket in the user's
-// runtime folder here, a named pipe of the user's on Windows. The runner's second instance
-// writes the link there (one link, UTF-8, ended by a line feed); the application reads it.
+// runtime folder here, a named pipe of the user's logon session on Windows (named after the
+// session and the user: pipe names are shared by every account of the machine). The runner's
+// second instance writes the link there (one link, UTF-8, ended by a line feed); the application
+// reads it.
 
 #include <cstdlib>
 #include <string>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 
 namespace engine {
 
@@ -21,7 +33,10 @@ inline std::string deepLinkEndpoint()
     };
 #ifdef _WIN32
     const std::string user = env("USERNAME");
-    return std::string("\\\\.\\pipe\\") + kDeepLinkEndpointName + (user.empty() ? std::string() : "-" + user);
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+    return std::string("\\\\.\\pipe\\") + kDeepLinkEndpointName + "-" + std::to_string(session)
+        + (user.empty() ? std::string() : "-" + user);
 #else
     std::string folder = env("XDG_RUNTIME_DIR");
     if (folder.empty()) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -73,7 +76,9 @@ TEST(LinkHandoff, ASecondStartsLinkArrivesThroughThePipeOfTheRunningInstance)
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::string received;
     std::thread reader([&] {
-        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED)
+        // The writer may have come, written and gone before the server asks: its bytes wait.
+        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED
+            && ::GetLastError() != ERROR_NO_DATA)
             return;
         char buffer[8192];
         DWORD read = 0;
@@ -86,6 +91,54 @@ TEST(LinkHandoff, ASecondStartsLinkArrivesThroughThePipeOfTheRunningInstance)
     EXPECT_EQ(received, link + "\n");
 
     EXPECT_FALSE(zelvomesh::HandDeepLinkToRunningInstance(std::string(engine::kMaxDeepLinkBytes + 1, 'a')));
+}
+
+// The pipe's name is every account's: it names this logon session, its server must be a process of
+// this user there before the link is written, and a server that never reads cannot hold the start.
+TEST(LinkHandoff, ThePipeNamesTheSessionAndOnlyOurOwnServerThatReadsGetsTheLink)
+{
+    DWORD session = 0;
+    ASSERT_TRUE(::ProcessIdToSessionId(::GetCurrentProcessId(), &session));
+    const std::string endpoint = engine::deepLinkEndpoint();
+    EXPECT_NE(endpoint.find("ZelvomeshDeepLinks-" + std::to_string(session) + "-"), std::string::npos) << endpoint;
+    EXPECT_TRUE(zelvomesh::IsProcessOfThisUserAndSession(::GetCurrentProcessId()));
+    EXPECT_FALSE(zelvomesh::IsProcessOfThisUserAndSession(0xFFFFFFF0));
+
+    const std::wstring pipe(endpoint.begin(), endpoint.end());
+    const std::string link = "zelvomesh://add/" + std::string(4000, 'A');
+    // A server that takes the connection and never reads, with no room to hold the link.
+    HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread acceptor([&] { ::ConnectNamedPipe(server, nullptr); });
+    // On a thread of its own that may be left behind: a hand-over that hangs must fail the test,
+    // not hold it.
+    auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> handing = result->get_future();
+    std::thread([result, link] { result->set_value(zelvomesh::HandDeepLinkToRunningInstance(link)); }).detach();
+    ASSERT_EQ(handing.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the second start hangs";
+    EXPECT_FALSE(handing.get());
+    acceptor.join();
+    ::DisconnectNamedPipe(server);
+    ::CloseHandle(server);
+
+    // A server the check does not take as ours gets nothing.
+    server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 8192, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::string received;
+    std::thread reader([&] {
+        // The writer may have come, written and gone before the server asks: its bytes wait.
+        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED
+            && ::GetLastError() != ERROR_NO_DATA)
+            return;
+        char buffer[8192];
+        DWORD read = 0;
+        while (::ReadFile(server, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            received.append(buffer, read);
+    });
+    EXPECT_FALSE(zelvomesh::HandDeepLinkToRunningInstance("zelvomesh://add/ABCDEFGHJKLM", [](HANDLE) { return false; }));
+    reader.join();
+    ::CloseHandle(server);
+    EXPECT_EQ(received, "");
 }
 
 TEST(LinkHandoff, OnlyTheAppSchemeAndHttpsCountAsLinksOfAStart)
