@@ -150,7 +150,8 @@ std::shared_ptr<void> ZelvomeshPage::runOnce(const char *action)
         return nullptr;
     }
     m_actionsRunning.insert(name);
-    return std::shared_ptr<void>(nullptr, [self = QPointer<ZelvomeshPage>(this), name](void *) {
+    // Not null, so the holder can test it; the page is not owned.
+    return std::shared_ptr<void>(static_cast<void *>(this), [self = QPointer<ZelvomeshPage>(this), name](void *) {
         if (self)
             self->m_actionsRunning.remove(name);
     });
