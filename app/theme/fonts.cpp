@@ -3,12 +3,18 @@
 #include "shell/assets.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcFonts, "zelvo.fonts")
 
 namespace Fonts {
+
+namespace {
+const QStringList standIns{QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Symbols 2"),
+                           QStringLiteral("Noto Emoji")};
+}
 
 int loadApplicationFonts()
 {
@@ -22,6 +28,12 @@ int loadApplicationFonts()
     }
     if (added == 0)
         qCWarning(lcFonts) << "no application fonts in" << folder.path();
+    // Montserrat has no Devanagari, signs or emoji: those come from the faces shipped for them,
+    // in the same weight where the face has it, also where the system has no font of its own.
+    for (const QString &family : {QStringLiteral("Montserrat"), QStringLiteral("RobotoMono")})
+        for (const QString &standIn : standIns)
+            if (!QFont::substitutes(family).contains(standIn))
+                QFont::insertSubstitution(family, standIn);
     return added;
 }
 

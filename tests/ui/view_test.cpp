@@ -4,6 +4,8 @@
 
 #include "core/events/app_notification_center.h"
 #include "core/state/app_state.h"
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
@@ -48,6 +50,29 @@ TEST_F(RootViewTest, SplashShowsTheMarkThenTheLogoThenTheTabs)
     EXPECT_TRUE(near(container.pixel(200, 719), qRgb(0xFF, 0xC1, 0x07), 30));
     EXPECT_FALSE(near(container.pixel(66, 719), qRgb(0xFF, 0xC1, 0x07), 30));
     EXPECT_TRUE(near(container.pixel(5, 300), qRgb(0x10, 0x17, 0x2A)));
+}
+
+// Montserrat has no Devanagari: Hindi is drawn by the shipped face, in the weight asked for,
+// whatever fonts the system has.
+TEST_F(RootViewTest, HindiIsDrawnByTheShippedDevanagariFaceInMontserratsWeights)
+{
+    for (const QFont::Weight weight : {QFont::Light, QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+        QFont font(QStringLiteral("Montserrat"));
+        font.setPixelSize(14);
+        font.setWeight(weight);
+        QTextLayout layout(QStringLiteral("नेटवर्क बनाएँ"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun &run : runs) {
+            EXPECT_EQ(run.rawFont().familyName().toLower().toStdString(), "noto sans devanagari") << int(weight);
+            EXPECT_EQ(run.rawFont().weight(), weight);
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << "a missing glyph in weight " << int(weight);
+        }
+    }
 }
 
 TEST_F(RootViewTest, ATapOnATabSelectsIt)
