@@ -111,17 +111,27 @@ TEST_F(CertificateListTest, RemainingTimeReadsInTheLargestWholeUnit)
 {
     const qint64 now = zelvo::nowMsSinceEpoch();
     const qint64 minute = 60'000, day = 24 * 60 * minute;
+    // The count in the plural form of its language ("1 hour", not "1 hours"; Russian's three forms).
     const struct {
+        const char *locale;
         qint64 ahead;
         const char *text;
     } cases[] = {
-        {45 * minute, "45 minutes remaining"}, {90 * minute, "1 hours remaining"},
-        {3 * day, "3 days remaining"},         {45 * day, "1 month remaining"},
-        {100 * day, "3 months remaining"},     {400 * day, "1 year remaining"},
-        {730 * day, "2 years remaining"},      {-5 * minute, "-5 minutes remaining"},
+        {"en_US", 45 * minute, "45 minutes remaining"}, {"en_US", 90 * minute, "1 hour remaining"},
+        {"en_US", 3 * day, "3 days remaining"},         {"en_US", 45 * day, "1 month remaining"},
+        {"en_US", 100 * day, "3 months remaining"},     {"en_US", 400 * day, "1 year remaining"},
+        {"en_US", 730 * day, "2 years remaining"},      {"en_US", -5 * minute, "-5 minutes remaining"},
+        {"ru_RU", 21 * day, "остался 21 день"},         {"ru_RU", 3 * day, "осталось 3 дня"},
+        {"ru_RU", 25 * day, "осталось 25 дней"},        {"ru_RU", 90 * minute, "остался 1 час"},
+        {"ru_RU", 11 * minute, "осталось 11 минут"},    {"ru_RU", 45 * day, "остался 1 месяц"},
+        {"pt_BR", 90 * minute, "1 hora restante"},      {"pt_BR", 3 * day, "3 dias restantes"},
+        {"vi_VN", 3 * day, "3 ngày còn lại"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(CertificateListScreen::formatTimeDifference(now + c.ahead).toStdString(), c.text);
+    for (const auto &c : cases) {
+        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+        EXPECT_EQ(CertificateListScreen::formatTimeDifference(now + c.ahead).toStdString(), c.text) << c.locale;
+    }
+    Utils::overrideSystemLocaleName(std::nullopt);
 
     // A pick earlier than now becomes now + 30 min; a later one is that local time.
     const QDateTime local = zelvo::localNow();

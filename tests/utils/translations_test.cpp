@@ -1,4 +1,5 @@
 #include "core/utils/folders.h"
+#include "core/utils/text_forms.h"
 #include "core/utils/translations.h"
 
 #include <QDir>
@@ -119,4 +120,59 @@ TEST_F(TranslationsTest, ShippedAssetCoversEveryLanguage)
     }
     Utils::overrideSystemLocaleName(QStringLiteral("ru_RU"));
     EXPECT_EQ(Utils::getString(QStringLiteral("copied_to_clipboard")), QStringLiteral("Скопировано в буфер обмена"));
+}
+
+// Capitals by the rules of the language a text is written in, not by ASCII rules.
+TEST_F(TranslationsTest, UpperCaseFollowsTheTextsLanguage)
+{
+    Utils::setTranslationsMap(Json::parse(R"({
+        "welcome": {"en": "welcome", "tr": "hoş geldiniz"},
+        "english_only": {"en": "pilot"}
+    })"));
+    Utils::overrideSystemLocaleName(QStringLiteral("tr_TR"));
+    EXPECT_EQ(Utils::getUpperString(QStringLiteral("welcome")), QStringLiteral("HOŞ GELDİNİZ"));
+    // An English text shown in its stead keeps English capitals.
+    EXPECT_EQ(Utils::getUpperString(QStringLiteral("english_only")), QStringLiteral("PILOT"));
+    EXPECT_EQ(Utils::toUpperInSystemLanguage(QStringLiteral("istanbul")), QStringLiteral("İSTANBUL"));
+    Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
+    EXPECT_EQ(Utils::getUpperString(QStringLiteral("welcome")), QStringLiteral("WELCOME"));
+}
+
+// The words that go with a count are those of the language's plural form for that count.
+TEST_F(TranslationsTest, PluralFormsByCount)
+{
+    Utils::setTranslationsMap(Json::parse(R"({
+        "devices": {"en": "at most {n, plural, one {# device} other {# devices}}",
+                    "ru": "{n, plural, one {# устройство} few {# устройства} many {# устройств} other {# устройства}}",
+                    "vi": "{n, plural, other {# thiết bị}}"},
+        "plain": {"en": "{n} left"},
+        "broken": {"en": "{n, plural, one {# x}"}
+    })"));
+    struct Case {
+        const char *locale;
+        const char *key;
+        qint64 count;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"en_US", "devices", 1, QStringLiteral("at most 1 device")},
+        {"en_US", "devices", 0, QStringLiteral("at most 0 devices")},
+        {"en_US", "devices", 5, QStringLiteral("at most 5 devices")},
+        {"ru_RU", "devices", 1, QStringLiteral("1 устройство")},
+        {"ru_RU", "devices", 3, QStringLiteral("3 устройства")},
+        {"ru_RU", "devices", 5, QStringLiteral("5 устройств")},
+        {"ru_RU", "devices", 11, QStringLiteral("11 устройств")},
+        {"ru_RU", "devices", 21, QStringLiteral("21 устройство")},
+        {"ru_RU", "devices", 22, QStringLiteral("22 устройства")},
+        {"vi_VN", "devices", 1, QStringLiteral("1 thiết bị")},
+        // A language without a text of its own counts by English rules.
+        {"tr_TR", "devices", 1, QStringLiteral("at most 1 device")},
+        {"en_US", "plain", 3, QStringLiteral("3 left")},
+        {"en_US", "broken", 1, QStringLiteral("broken")},
+        {"en_US", "missing", 1, QStringLiteral("missing")},
+    };
+    for (const auto &c : cases) {
+        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+        EXPECT_EQ(Utils::getPluralString(c.key, c.count), c.expected) << c.locale << " " << c.key << " " << c.count;
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/state/display_names.h"
 
 #include "core/state/app_state.h"
+#include "core/utils/text_forms.h"
 
 namespace Utils {
 
@@ -58,7 +59,7 @@ QString getInitials(const QString &name, int)
     const QString &word = words.first();
     // One code point, so a letter outside the basic plane stays whole.
     const qsizetype length = word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1;
-    return word.left(length).toUpper();
+    return toUpperInSystemLanguage(word.left(length));
 }
 
 } // namespace Utils

@@ -1,4 +1,5 @@
 #include "core/utils/translations.h"
+#include "core/utils/text_forms.h"
 
 #include "core/events/file_logger.h"
 #include "core/utils/folders.h"
@@ -7,6 +8,8 @@
 #include <QLocale>
 
 #include <simdjson.h>
+#include <unicode/msgfmt.h>
+#include <unicode/unistr.h>
 
 #include <memory>
 #include <stdexcept>
@@ -61,19 +64,26 @@ std::optional<QString> textOf(simdjson::dom::element entry, const char *language
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+struct Resolved {
+    QString text;
+    // The language the text is written in; empty when the key stands for its text.
+    QString language;
+};
+
 // The system language's text, else the English one, else the key.
 template <typename Entry>
-QString resolved(const Entry &entry, const QString &key)
+Resolved resolved(const Entry &entry, const QString &key)
 {
     try {
-        const QByteArray language = Utils::systemLanguageCode().toUtf8();
+        const QString system = Utils::systemLanguageCode();
+        const QByteArray language = system.toUtf8();
         if (auto own = textOf(entry, language.constData()); own && !own->isEmpty())
-            return *own;
+            return {*own, system};
         if (auto english = textOf(entry, "en"))
-            return *english;
+            return {*english, QStringLiteral("en")};
     } catch (const std::exception &) {
     }
-    return key;
+    return {key, QString()};
 }
 
 std::optional<QString> &localeOverride()
@@ -118,22 +128,52 @@ void initTranslations()
     store().parsed = std::move(parsed);
 }
 
-QString getString(const QString &key)
+static Resolved lookUp(const QString &key)
 {
     const Store &loaded = store();
     if (loaded.values) {
         const auto entry = loaded.values->find(key.toStdString());
         if (entry == loaded.values->end() || !entry->is_object())
-            return key;
+            return {key, QString()};
         return resolved(*entry, key);
     }
     if (!loaded.parsed)
-        return key;
+        return {key, QString()};
     const QByteArray name = key.toUtf8();
     const auto entry = loaded.parsed->entries.find(std::string_view(name.constData(), std::size_t(name.size())));
     if (entry == loaded.parsed->entries.end() || !entry->second.is_object())
-        return key;
+        return {key, QString()};
     return resolved(entry->second, key);
+}
+
+QString getString(const QString &key) { return lookUp(key).text; }
+
+QString getUpperString(const QString &key)
+{
+    const Resolved found = lookUp(key);
+    const QString language = found.language.isEmpty() ? systemLanguageCode() : found.language;
+    return QLocale(language).toUpper(found.text);
+}
+
+QString toUpperInSystemLanguage(const QString &text) { return QLocale(systemLanguageCode()).toUpper(text); }
+
+QString getPluralString(const QString &key, qint64 count)
+{
+    const Resolved found = lookUp(key);
+    if (!found.text.contains(QLatin1String("plural,")))
+        return QString(found.text).replace(QLatin1String("{n}"), QString::number(count));
+    const QString language = found.language.isEmpty() ? systemLanguageCode() : found.language;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern(reinterpret_cast<const UChar *>(found.text.utf16()), int32_t(found.text.size()));
+    icu::MessageFormat format(pattern, icu::Locale(language.toUtf8().constData()), status);
+    const icu::UnicodeString names[] = {icu::UnicodeString(u"n")};
+    const icu::Formattable values[] = {icu::Formattable(int64_t(count))};
+    icu::UnicodeString out;
+    if (U_SUCCESS(status))
+        format.format(names, values, 1, out, status);
+    if (U_FAILURE(status))
+        return key;
+    return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
 }
 
 bool translationsLoaded()

@@ -8,6 +8,7 @@
 #include "core/state/app_state.h"
 #include "core/utils/desktop_services.h"
 #include "core/utils/private_file.h"
+#include "core/utils/text_forms.h"
 #include "core/utils/translations.h"
 #include "screens/devices/group_selection_screen.h"
 #include "screens/keys/certificate_options_sheet.h"
@@ -112,22 +113,21 @@ QString CertificateListScreen::formatTimeDifference(qint64 expireAtMs)
 {
     const qint64 difference = (expireAtMs - zelvo::nowMsSinceEpoch()) * 1000;
     const qint64 minutes = difference / 60'000'000;
+    // The count goes into the text, in the plural form its language gives that count.
     if (minutes < 60)
-        return QString::number(minutes) + QLatin1Char(' ') + Utils::getString("minutes_remaining");
+        return Utils::getPluralString("minutes_remaining", minutes);
     const qint64 hours = difference / 3'600'000'000;
     if (hours < 24)
-        return QString::number(hours) + QLatin1Char(' ') + Utils::getString("hours_remaining");
+        return Utils::getPluralString("hours_remaining", hours);
     const qint64 days = difference / 86'400'000'000;
     if (days < 30)
-        return QString::number(days) + QLatin1Char(' ') + Utils::getString("days_remaining");
+        return Utils::getPluralString("days_remaining", days);
     if (days < 365) {
         const qint64 months = qint64(std::floor(double(days) / 30.0));
-        return QString::number(months) + QLatin1Char(' ')
-               + Utils::getString(months == 1 ? "month_remaining" : "months_remaining");
+        return Utils::getPluralString(months == 1 ? "month_remaining" : "months_remaining", months);
     }
     const qint64 years = qint64(std::floor(double(days) / 365.0));
-    return QString::number(years) + QLatin1Char(' ')
-           + Utils::getString(years == 1 ? "year_remaining" : "years_remaining");
+    return Utils::getPluralString(years == 1 ? "year_remaining" : "years_remaining", years);
 }
 
 QString CertificateListScreen::certificateDetails(const ZelvoCertificate &key)

@@ -31,7 +31,7 @@ Rectangle {
             color: "#FFFFFF"
             font.family: Theme.montserrat
             font.pixelSize: 28
-            text: Strings.get("welcome_to_your").toUpperCase() + " <b>" + Strings.get("zelvo_network").toUpperCase() + "</b>"
+            text: Strings.upper("welcome_to_your") + " <b>" + Strings.upper("zelvo_network") + "</b>"
         }
         StandardText {
             objectName: "creationText"

@@ -23,7 +23,7 @@ Rectangle {
         spacing: 24
 
         StandardText {
-            text: Strings.get("all_done").toUpperCase()
+            text: Strings.upper("all_done")
             color: "#FFFFFF"
             font.pixelSize: 28
             font.weight: Font.Bold

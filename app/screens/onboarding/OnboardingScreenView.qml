@@ -58,7 +58,7 @@ Rectangle {
             color: "#FFFFFF"
             font.family: Theme.montserrat
             font.pixelSize: 32
-            text: Strings.get("welcome_to").toUpperCase() + " <b>" + Strings.get("zelvo_mesh").toUpperCase() + "</b>"
+            text: Strings.upper("welcome_to") + " <b>" + Strings.upper("zelvo_mesh") + "</b>"
             Accessible.role: Accessible.Heading
             Accessible.name: Strings.get("welcome_to") + " " + Strings.get("zelvo_mesh")
         }

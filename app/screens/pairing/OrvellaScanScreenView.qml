@@ -193,6 +193,8 @@ Rectangle {
                 }
                 StandardText {
                     topPadding: 8
+                    width: parent.width
+                    wrapMode: Text.Wrap
                     color: Theme.gray200
                     font.weight: Font.DemiBold
                     text: Strings.get("orvella_select_devices")
@@ -203,7 +205,7 @@ Rectangle {
                     width: parent.width
                     wrapMode: Text.Wrap
                     color: "#FFBD59"
-                    text: Strings.get("orvella_max_selection").replace("{n}", view.screen.selectionLimit)
+                    text: Strings.plural("orvella_max_selection", view.screen.selectionLimit)
                 }
             }
             delegate: Item {
