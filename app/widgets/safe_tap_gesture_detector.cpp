@@ -1,6 +1,7 @@
 #include "widgets/safe_tap_gesture_detector.h"
 
 #include <QJSEngine>
+#include <qcoro/qcoroqmltask.h>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -69,8 +70,10 @@ bool SafeTapGuard::tap()
                                     .call({engine->newQObject(this)});
         // Keep the guard owned by its QML parent, not by the JavaScript wrapper just made.
         QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
-        // A failed action frees the guard as well as a finished one.
-        then.callWithInstance(result, {settle, settle});
+        // A task's then takes only its continuation; a promise's also takes the rejection,
+        // so that a failed action frees the guard as well as a finished one.
+        const bool task = result.toVariant().metaType() == QMetaType::fromType<QCoro::QmlTask>();
+        then.callWithInstance(result, task ? QJSValueList{settle} : QJSValueList{settle, settle});
         return true;
     }
     finish();

@@ -85,6 +85,26 @@ Item {
 }
 )";
 
+// The warnings logged while it lives.
+class WarningLog {
+public:
+    WarningLog() { previous = qInstallMessageHandler(&WarningLog::keep); }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            lines() << message;
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
 QQuickItem *find(QQuickItem *item, const char *name)
 {
     if (item->objectName() == QLatin1String(name))
@@ -128,6 +148,8 @@ protected:
 
 TEST_F(WidgetsViewTest, TapsDuringAnAsyncActionAndFor300MsAfterAreIgnored)
 {
+    WarningLog::lines().clear();
+    const WarningLog log;
     const QPoint tap = centreOf("tap");
     QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
     clock.advanceBy(100);
@@ -142,6 +164,8 @@ TEST_F(WidgetsViewTest, TapsDuringAnAsyncActionAndFor300MsAfterAreIgnored)
     QTest::mouseClick(&window, Qt::LeftButton, {}, tap);
     EXPECT_EQ(slow.runs, 2);
     clock.runUntilIdle();
+    // A tap whose action gives a task logs nothing (it once warned of too many arguments).
+    EXPECT_TRUE(WarningLog::lines().isEmpty()) << WarningLog::lines().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WidgetsViewTest, AFailedActionFreesTheDetectorToo)

@@ -80,7 +80,9 @@ Item {
                 width: parent.width
                 hintText: view.screen.hint
                 autofocus: true
-                text: view.screen.text
+                // Set once and then kept in step both ways: a binding to the text it writes
+                // back would loop.
+                Component.onCompleted: text = view.screen.text
                 errorText: view.screen.fieldError
                 onChanged: (typed) => { view.screen.text = typed }
                 Connections {
