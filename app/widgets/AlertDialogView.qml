@@ -37,18 +37,32 @@ Item {
                 color: Theme.gray200
                 text: view.screen.message
             }
-            Row {
+            // The buttons at the end in one line when they fit, else one under the other; a
+            // label too long for the dialog wraps.
+            Grid {
+                id: actions
+                readonly property real available: parent.width - 48
+                readonly property real oneLine: view.screen.buttons.reduce(
+                    (sum, button) => sum + labelMetrics.advanceWidth(button.label) + 24 + 8, -8)
                 anchors.right: parent.right
                 anchors.rightMargin: 24
+                columns: oneLine <= available ? Math.max(1, view.screen.buttons.length) : 1
+                horizontalItemAlignment: Grid.AlignRight
                 spacing: 8
+                FontMetrics {
+                    id: labelMetrics
+                    font.family: Theme.montserrat
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
                 Repeater {
                     model: view.screen.buttons
                     delegate: Rectangle {
                         required property var modelData
                         required property int index
                         objectName: modelData.name
-                        width: label.implicitWidth + 24
-                        height: 40
+                        width: label.width + 24
+                        height: Math.max(40, label.height + 16)
                         radius: 20
                         color: tap.pressed ? "#3A3E55" : "transparent"
                         activeFocusOnTab: true
@@ -59,6 +73,9 @@ Item {
                         StandardText {
                             id: label
                             anchors.centerIn: parent
+                            width: Math.min(implicitWidth, actions.available - 24)
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
                             font.weight: Font.DemiBold
                             color: "#57B5F7"
                             text: modelData.label

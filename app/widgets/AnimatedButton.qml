@@ -1,5 +1,6 @@
 // The application's button: a gradient box that shrinks to 0.95 while pressed and runs its
-// action 250 ms after a press that has ended by then (AnimatedButtonState).
+// action 250 ms after a press that has ended by then (AnimatedButtonState). A label longer than
+// the button wraps, and the button grows to hold its lines.
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme
@@ -25,8 +26,10 @@ Item {
     property list<color> gradientColors: [Theme.darkBlueAt40Percent, Theme.darkBlueAt40Percent]
     readonly property alias pressed: buttonState.pressed
 
+    // The height the label needs: the given height unless its lines want more.
+    readonly property real shownHeight: childInsideContent === null ? Math.max(buttonHeight, label.implicitHeight + 12) : buttonHeight
     implicitWidth: buttonWidth
-    implicitHeight: buttonHeight
+    implicitHeight: shownHeight
     activeFocusOnTab: isEnabled
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -48,7 +51,7 @@ Item {
         id: frame
         anchors.centerIn: parent
         width: button.buttonWidth
-        height: button.buttonHeight
+        height: button.shownHeight
         scale: 1 - button.depth
         Behavior on width { NumberAnimation { duration: 250 } }
         Behavior on height { NumberAnimation { duration: 250 } }
@@ -80,16 +83,18 @@ Item {
             active: button.childInsideContent !== null
         }
         Text {
-            anchors.fill: parent
-            anchors.margins: 4
+            id: label
+            anchors.centerIn: parent
+            width: button.buttonWidth - 8
             visible: button.childInsideContent === null
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             font.family: Theme.montserrat
             font.weight: Font.DemiBold
             font.pixelSize: button.fontSize
-            color: button.buttonTextColor
+            // Dark on the disabled grey: white on it could hardly be read.
+            color: button.isEnabled ? button.buttonTextColor : "#55525E"
             text: button.text
         }
     }

@@ -42,9 +42,10 @@ Item {
             }
             Item { width: 1; height: 16 }
             Rectangle { width: parent.width; height: 0.7; color: "#338A8793" }
+            // The two actions; a label too long for its half wraps and the row grows.
             Row {
                 width: parent.width
-                height: 40
+                height: Math.max(40, cancelLabel.height + 16, confirmLabel.height + 16)
 
                 SafeTapGestureDetector {
                     objectName: "cancelAction"
@@ -53,14 +54,18 @@ Item {
                     height: parent.height
                     action: () => view.screen.cancel()
                     StandardText {
+                        id: cancelLabel
                         anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 16)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         color: "#1E192C"
                         text: view.screen.cancelLabel
                     }
                 }
                 Item {
                     width: 4
-                    height: 40
+                    height: parent.height
                     Rectangle { anchors.centerIn: parent; width: 0.7; height: parent.height; color: "#338A8793" }
                 }
                 SafeTapGestureDetector {
@@ -70,7 +75,11 @@ Item {
                     height: parent.height
                     action: () => view.screen.confirm()
                     StandardText {
+                        id: confirmLabel
                         anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 16)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                         color: "#C31111"
                         text: view.screen.confirmLabel
                     }

@@ -31,6 +31,17 @@ Item {
 
     onTextChanged: changed(text)
 
+    // The hint while the field is empty: set smaller (one line) or wrapped (several) to fit.
+    component Hint: StandardText {
+        required property Item control
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - control.leftPadding - control.rightPadding
+        visible: control.length === 0 && control.preeditText === ""
+        color: "grey"
+        text: field.hintText
+    }
+
     component FieldBackground: Rectangle {
         radius: Theme.getHorizontalSize(25)
         color: Theme.blueGray40033
@@ -50,18 +61,27 @@ Item {
         color: Theme.gray200
         font.family: Theme.montserrat
         font.pixelSize: 14
+        // The control's own hint is cut off when too long: it stays for assistive technology, and
+        // the one shown is the field's own (below).
         placeholderText: field.hintText
-        placeholderTextColor: "grey"
+        placeholderTextColor: "transparent"
         inputMethodHints: field.textInputType
         EnterKey.type: field.textInputAction
         background: FieldBackground {}
+        Hint {
+            control: line
+            height: line.height - line.topPadding - line.bottomPadding
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+        }
     }
 
     TextArea {
         id: area
         visible: field.maxLines > 1
         width: parent.width
-        height: Math.min(implicitHeight, topPadding + bottomPadding + field.maxLines * font.pixelSize * 1.25)
+        height: Math.min(Math.max(implicitHeight, areaHint.visible ? areaHint.implicitHeight + topPadding + bottomPadding : 0),
+                         topPadding + bottomPadding + field.maxLines * font.pixelSize * 1.25)
         padding: 10
         leftPadding: 12
         rightPadding: 12
@@ -73,10 +93,11 @@ Item {
         font.family: Theme.montserrat
         font.pixelSize: 14
         placeholderText: field.hintText
-        placeholderTextColor: "grey"
+        placeholderTextColor: "transparent"
         inputMethodHints: field.textInputType
         EnterKey.type: field.textInputAction
         background: FieldBackground {}
+        Hint { id: areaHint; control: area; wrapMode: Text.Wrap }
     }
 
     StandardText {

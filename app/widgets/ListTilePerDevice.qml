@@ -39,15 +39,16 @@ Rectangle {
         anchors.right: trailing.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
+        // A long name or address wraps: the card grows rather than cut it off.
         StandardText {
             width: parent.width
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             font.pixelSize: 18
             text: tile.card.title
         }
         StandardText {
             width: parent.width
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             font.pixelSize: 12
             color: Qt.rgba(Theme.gray200.r, Theme.gray200.g, Theme.gray200.b, 0.6)
             text: tile.card.subtitle

@@ -24,7 +24,12 @@ Rectangle {
         anchors.left: leading.right
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        elide: Text.ElideRight
+        // A title too long for one line takes two, set smaller when even they are too few.
+        height: parent.height
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 12
         font.pixelSize: 22
         font.weight: Font.Light
         text: Strings.get("join_zelvo_network")

@@ -25,8 +25,13 @@ Rectangle {
     StandardText {
         anchors.centerIn: parent
         width: parent.width - 2 * Math.max(leading.width, actionRow.width) - 16
+        // A title too long for one line takes two, set smaller when even they are too few.
+        height: parent.height
         horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 10
         font.pixelSize: 14
         font.weight: Font.Light
         color: Theme.gray200

@@ -18,7 +18,9 @@ AnimatedButton {
     radius: 40
     fontSize: 14
     buttonHeight: 50
-    buttonWidth: Theme.screenWidth() - 32
+    // The design's width, never wider than the window (which can be made narrower than the
+    // screen measured at start).
+    buttonWidth: Math.min(Theme.screenWidth(), Window.width > 0 ? Window.width : Theme.screenWidth()) - 32
     boxShadow: Theme.standardShadow
     borderWidth: 1
     borderColor: primary ? "transparent" : "white"

@@ -33,7 +33,7 @@ Item {
                     objectName: modelData.key
                     accessibleName: modelData.label
                     width: column.width
-                    height: 48
+                    height: Math.max(48, entryLabel.height + 16)
                     action: () => view.screen.choose(modelData.key)
                     CustomImageView {
                         x: 8
@@ -44,10 +44,11 @@ Item {
                         color: "white"
                     }
                     StandardText {
+                        id: entryLabel
                         x: 44
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 52
-                        elide: Text.ElideRight
+                        wrapMode: Text.Wrap
                         font.pixelSize: 15
                         text: modelData.label
                     }

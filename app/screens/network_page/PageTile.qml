@@ -51,12 +51,17 @@ AnimatedButton {
                     strokeWidth: 2
                 }
             }
+            // Two lines below the icon; a label too long for them is set smaller.
             StandardText {
                 x: 12
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 10
+                anchors.bottomMargin: 8
                 width: parent.width - 16
-                elide: Text.ElideRight
+                height: parent.height - iconBox.y - iconBox.height - 12
+                verticalAlignment: Text.AlignBottom
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 9
                 font.pixelSize: 14 * 0.9
                 font.weight: Font.DemiBold
                 text: tile.label

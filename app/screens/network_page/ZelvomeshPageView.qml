@@ -56,10 +56,11 @@ Rectangle {
             topPadding: 12
             bottomPadding: 12
 
-            // Network avatar, name and role, roles help, search.
+            // Network avatar, name and role, roles help, search. A long name wraps, so that the
+            // role after it stays in sight.
             Item {
                 width: parent.width
-                height: 40
+                height: Math.max(40, headerText.height)
 
                 SafeTapGestureDetector {
                     id: avatar
@@ -78,7 +79,7 @@ Rectangle {
                             anchors.centerIn: parent
                             font.pixelSize: 16
                             font.weight: Font.Bold
-                            text: CurrentNetwork.name.length > 0 ? CurrentNetwork.name.charAt(0).toUpperCase() : "Z"
+                            text: CurrentNetwork.name.length > 0 ? Strings.upperText(CurrentNetwork.name.charAt(0)) : "Z"
                         }
                     }
                 }
@@ -88,8 +89,8 @@ Rectangle {
                     anchors.left: avatar.right
                     anchors.leftMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.width - 160)
-                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, parent.width - 150)
+                    wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: "white"
                     text: view.screen.headerText
@@ -129,18 +130,20 @@ Rectangle {
                 }
             }
 
-            // The action tiles, spread evenly.
+            // The action tiles, spread evenly; narrower than their 110 when the window is.
             Row {
                 id: tiles
                 readonly property int shown: (view.screen.showAddDeviceTile ? 1 : 0) + (view.screen.showNewHubTile ? 1 : 0)
                                              + (view.screen.showExitNodeTile ? 1 : 0)
-                readonly property real gap: shown > 0 ? (parent.width - shown * 110) / (shown + 1) : 0
+                readonly property real tileWidth: shown > 0 ? Math.min(110, (parent.width - 12 * (shown + 1)) / shown) : 110
+                readonly property real gap: shown > 0 ? (parent.width - shown * tileWidth) / (shown + 1) : 0
                 x: gap
                 spacing: gap
                 visible: shown > 0
 
                 PageTile {
                     objectName: "addDeviceTile"
+                    buttonWidth: tiles.tileWidth
                     visible: view.screen.showAddDeviceTile
                     page: view.screen
                     icon: "assets/images/img_searchfill1wg_70x70.png"
@@ -150,6 +153,7 @@ Rectangle {
                 }
                 PageTile {
                     objectName: "newHubTile"
+                    buttonWidth: tiles.tileWidth
                     visible: view.screen.showNewHubTile
                     page: view.screen
                     icon: "assets/images/quillon_hub.svg"
@@ -159,6 +163,7 @@ Rectangle {
                 }
                 PageTile {
                     objectName: "exitNodeTile"
+                    buttonWidth: tiles.tileWidth
                     visible: view.screen.showExitNodeTile
                     page: view.screen
                     icon: "assets/images/tabbar_filesharing.svg"

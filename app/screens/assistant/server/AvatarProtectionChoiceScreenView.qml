@@ -74,11 +74,10 @@ Rectangle {
         anchors.bottomMargin: 24
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 32
-        height: 68
         spacing: 16
         AnimatedButton {
             objectName: "wifiProtectionButton"
-            buttonWidth: (Theme.screenWidth() - 48) / 2
+            buttonWidth: (bottomBar.width - bottomBar.spacing) / 2
             buttonHeight: 68
             radius: 12
             fontSize: 16
@@ -89,7 +88,7 @@ Rectangle {
         }
         AnimatedButton {
             objectName: "digitalPresenceButton"
-            buttonWidth: (Theme.screenWidth() - 48) / 2
+            buttonWidth: (bottomBar.width - bottomBar.spacing) / 2
             buttonHeight: 68
             radius: 12
             fontSize: 16
