@@ -38,7 +38,7 @@ TEST_F(StartViewTest, CreateMyNetworkLeadsThroughTheCreationToTheTabs)
     grab(QStringLiteral("network_created.png"));
     ASSERT_TRUE(tap(QStringLiteral("okButton")));
     ASSERT_TRUE(waitUntil([&] { return topScreen<NetworkContainerScreen>() != nullptr; }));
-    EXPECT_EQ(Navigator::instance().depth(), 2); // the start screen stays below until it is replaced
+    EXPECT_EQ(Navigator::instance().depth(), 1); // the tabs replace the whole stack: nothing to go back to
     EXPECT_EQ(tunnels.started.size(), 1u);
     EXPECT_EQ(networksOwnedBy(*AppState::userID), 1);
 }
