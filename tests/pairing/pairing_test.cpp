@@ -2,6 +2,7 @@
 // new codes, failed registrations, and the join the stand-in's administrator side completes.
 #include "pairing_fixture.h"
 
+#include "core/crypto/base58.h"
 #include "core/crypto/crypto_utils.h"
 #include "core/events/app_notification_center.h"
 #include "core/security/data_protection.h"
@@ -11,10 +12,27 @@
 
 namespace {
 
+// Refuses every write, or only one that changes the entry stored under one name.
 class FailingProtection final : public zelvo::platform::DataProtection {
 public:
-    std::optional<std::string> protect(const std::string &) const override { return std::nullopt; }
+    FailingProtection() = default;
+    FailingProtection(const QString &name, const QString &kept)
+        : m_key(Utils::base58EncodeString(name).toStdString()), m_kept(kept.toStdString())
+    {
+    }
+    std::optional<std::string> protect(const std::string &plain) const override
+    {
+        if (m_key.empty())
+            return std::nullopt;
+        const Json entries = Json::parse(plain, nullptr, false);
+        const bool changed = !entries.is_object() || entries.value(m_key, std::string()) != m_kept;
+        return changed ? std::nullopt : std::optional<std::string>(plain);
+    }
     std::optional<std::string> unprotect(const std::string &stored) const override { return stored; }
+
+private:
+    std::string m_key;
+    std::string m_kept;
 };
 
 class PairingTest : public PairingFixture {
@@ -204,21 +222,47 @@ TEST_F(PairingTest, TheJoinTheAdministratorCompletesIsStoredMadeCurrentStartedAn
     EXPECT_EQ(tunnels.started.size(), 1u);
 }
 
+// A join that cannot be stored as the current network is not announced: the network the store
+// still names stays current with its tunnel, whether nothing can be written or only the current
+// network's entry cannot change.
 TEST_F(PairingTest, AJoinWhoseNetworkCannotBeStoredShowsTheFailedViewAndIsNotAnnounced)
 {
     observe(AppNotificationName::zelvoWasJoined);
-    const QPointer<AddNetworkQrCodeScreen> screen = open();
-    ASSERT_TRUE(backend.control(Json{{"op", "completePairing"}, {"code", screen->shownCode().toStdString()}}).value("ok", false));
-    zelvo::SecureStore::shared().setProtection(std::make_unique<FailingProtection>());
-    for (int i = 0; i < 4; ++i)
-        tick();
-    ASSERT_TRUE(waitReal([&] { return screen->failed(); }));
-    clock.advanceBy(5000);
-    settle();
-    EXPECT_TRUE(posted.isEmpty());
-    EXPECT_TRUE(tunnels.started.empty());
-    EXPECT_EQ(joined, 0);
-    EXPECT_FALSE(AppState::currentNetworkID().has_value());
+    observe(AppNotificationName::currentNetworkWasChanged);
+    const NetworkSetupResponsePtr own = makeNetwork();
+    ASSERT_TRUE(own && own->networkID);
+    const QString ownID = *own->networkID;
+    const std::optional<QString> storedCurrent = Utils::getFromSecureStore(QStringLiteral("networkData"));
+    ASSERT_TRUE(storedCurrent);
+
+    for (const bool onlyTheCurrentEntry : {false, true}) {
+        SCOPED_TRACE(onlyTheCurrentEntry ? "only the current network's entry cannot change" : "nothing can be stored");
+        const QPointer<AddNetworkQrCodeScreen> screen = open();
+        // The stand-in adds a device to one network once: each case joins a network of its own.
+        const Json created = backend.control(Json{{"op", "createNetwork"}});
+        const std::string joinedID = created["networkID"].get<std::string>();
+        ASSERT_TRUE(backend.control(Json{{"op", "completePairing"}, {"code", screen->shownCode().toStdString()},
+                                         {"networkID", joinedID}})
+                        .value("ok", false));
+        zelvo::SecureStore::shared().setProtection(
+            onlyTheCurrentEntry ? std::make_unique<FailingProtection>(QStringLiteral("networkData"), *storedCurrent)
+                                : std::make_unique<FailingProtection>());
+        for (int i = 0; i < 4; ++i)
+            tick();
+        ASSERT_TRUE(waitReal([&] { return screen->failed(); }));
+        clock.advanceBy(5000);
+        settle();
+        zelvo::SecureStore::shared().setProtection(zelvo::platform::makeUserDataProtection());
+
+        EXPECT_TRUE(posted.isEmpty()) << posted.join('|').toStdString();
+        EXPECT_TRUE(tunnels.started.empty());
+        EXPECT_TRUE(tunnels.stopped.isEmpty()) << tunnels.stopped.join('|').toStdString();
+        EXPECT_EQ(joined, 0);
+        EXPECT_EQ(AppState::currentNetworkID(), ownID);
+        EXPECT_EQ(AppState::userNetworkMap->contains(QString::fromStdString(joinedID)), onlyTheCurrentEntry);
+        EXPECT_EQ(Utils::getFromSecureStore(QStringLiteral("networkData")), storedCurrent);
+        Navigator::instance().clear();
+    }
 }
 
 } // namespace

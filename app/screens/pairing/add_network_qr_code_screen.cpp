@@ -212,13 +212,22 @@ QCoro::Task<> AddNetworkQrCodeScreen::join(PendingResponsePtr answer, QString de
         // The joined network becomes current as one change of the current network, after the
         // one it replaces has stopped its tunnel: two tunnels never run side by side.
         zelvo::NetworkChangeLock lock = co_await zelvo::NetworkChanges::instance().begin("a join");
+        const ZelvoNetworkModelPtr previous = AppState::userCurrentNetwork;
         const std::optional<QString> previousID = AppState::currentNetworkID();
+        if (!Utils::saveCurrentNetworkWithNetworkSetupResponse(setup)) {
+            // The next start would come back to the network the store still names: it stays
+            // current, its tunnel untouched, and the join is not announced.
+            qCWarning(lcPairing) << "the joined network could not be stored as the current one";
+            AppState::setUserCurrentNetwork(previous);
+            if (self)
+                self->showFailed();
+            co_return;
+        }
         if (previousID && previousID != networkID) {
-            const QString previous = *previousID;
-            co_await tunnels.stopTunnel(previous);
+            const QString previousNetworkID = *previousID;
+            co_await tunnels.stopTunnel(previousNetworkID);
         }
         co_await tunnels.stopTunnel(networkID);
-        Utils::saveCurrentNetworkWithNetworkSetupResponse(setup);
         co_await tunnels.startTunnelWithConfig(config);
     }
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::zelvoWasJoined));
