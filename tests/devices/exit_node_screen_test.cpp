@@ -115,6 +115,50 @@ TEST_F(ExitNodeScreenTest, RefusalsAreReportedAndTheScreenStaysWithItsList)
     EXPECT_TRUE(channel->calls.empty());
 }
 
+// Without a public IP and listen port no traffic could reach the exit node: choosing one says so
+// and asks nothing of the backend.
+TEST_F(ExitNodeScreenTest, AnExitNodeWithoutAnAddressAndPortIsNotOfferedToTheBackend)
+{
+    const struct {
+        const char *what;
+        Json device;
+    } cases[] = {
+        {"no public IP",
+         {{"exitNode", true}, {"broadcastedAsExitNode", true}, {"deviceInfo", {{"name", "Attic"}, {"model", "linux - box"}}}}},
+        {"a public IP without port",
+         {{"exitNode", true}, {"broadcastedAsExitNode", true}, {"publicIp", "198.51.100.9"}, {"exitListenPort", ""},
+          {"deviceInfo", {{"name", "Cellar"}, {"model", "linux - box"}}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString id = addDevice(c.device);
+        listDevices();
+        QPointer<ExitNodeScreen> screen = open(me);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->candidates().contains(deviceById(id)));
+        const QString name = Utils::getUserSavedDeviceName(*deviceById(id));
+        snackBars.clear();
+        Elements::snackBarShowing = false;
+
+        zelvo::test::runTask(screen->useAsExitNode(deviceById(id)));
+        flush();
+
+        EXPECT_TRUE(requestsOf("useExitNode").empty());
+        ASSERT_TRUE(screen && screen->mounted());
+        EXPECT_FALSE(screen->busy());
+        const QString failure = "Failed to use " + name + " as exit node, " + Utils::getString("please_try_again");
+        EXPECT_EQ(snackBars, QStringList{failure});
+        EXPECT_TRUE(channel->calls.empty());
+        EXPECT_EQ(syncPosts, 0);
+        EXPECT_EQ(closed, 0);
+        Navigator::instance().clear();
+        // The next case's snack bar shows at once instead of queueing behind this one.
+        SnackBarMessenger::instance().clear();
+        SnackBarMessenger::instance().attach();
+        closed = 0;
+    }
+}
+
 TEST_F(ExitNodeScreenTest, NoRequestWithoutTheCurrentNetworkItsSetupOrItsDeviceId)
 {
     const DevicePtr exit = deviceById(exitID);

@@ -109,12 +109,14 @@ protected:
     }
 
     // A new device of the network offering itself as exit node; its id.
-    QString addExitNode(const char *publicIp = nullptr)
+    QString addExitNode(const char *publicIp = nullptr, const char *listenPort = nullptr)
     {
         Json request = {{"op", "addDevice"}, {"networkID", networkID.toStdString()}, {"exitNode", true},
                         {"broadcastedAsExitNode", true}};
         if (publicIp)
             request["publicIp"] = publicIp;
+        if (listenPort)
+            request["exitListenPort"] = listenPort;
         return QString::fromStdString(backend.control(request)["device"]["deviceID"].get<std::string>());
     }
 
@@ -368,6 +370,56 @@ TEST_F(ExitNodeFlows, ExitNodeUpdateAcrossASwitchTouchesNeitherTheTunnelNorTheRe
     EXPECT_EQ(int(office->networkSetupResponse->wgConfig->peers.size()), officePeers);
     EXPECT_TRUE(Utils::isExitPeer(*home->peers.last()));
     EXPECT_EQ(syncPosts, 0);
+}
+
+// An exit peer without an endpoint would take all traffic nowhere: an exit node with a public IP
+// but no listen port is not used, whether or not an exit peer was in place, and the mesh stays.
+TEST_F(ExitNodeFlows, AnExitNodeWithoutAListenPortIsNotUsedAndTheMeshTunnelStays)
+{
+    const QString portlessIp = QStringLiteral("198.51.100.9");
+    const QString portless = addExitNode("198.51.100.9", "");
+    const auto exitPeers = [] {
+        int n = 0;
+        for (const auto &p : local()->peers)
+            n += Utils::isExitPeer(*p);
+        return n;
+    };
+    const auto expectNotUsed = [&] {
+        EXPECT_EQ(exitPeers(), 0);
+        EXPECT_FALSE(AppState::userCurrentNetwork->deviceIDExitNode.has_value());
+        EXPECT_EQ(requests("getDevicePublicIP"), 0);
+        EXPECT_FALSE(ping.hosts.contains(portlessIp));
+    };
+
+    // Nothing in place: the tunnel is left as it is.
+    ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(portless)));
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    const DevicePtr listed = *std::find_if(AppState::userDevices->devices.begin(), AppState::userDevices->devices.end(),
+                                           [&](const DevicePtr &d) { return d->deviceID == portless; });
+    ASSERT_TRUE(listed->exitNode && Utils::isServedBy(*listed));
+    EXPECT_FALSE(listed->exitNode->listenPort.has_value());
+    EXPECT_FALSE(Utils::hasExitEndpoint(*listed));
+    backend.clearLog();
+    run(Utils::updateToShowUsingExitNode());
+    expectNotUsed();
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_EQ(syncPosts, 0);
+
+    // An exit node with an endpoint in use, then the one without: its exit peer goes and the
+    // tunnel comes back with the mesh only.
+    startUsingTheExitNode();
+    ASSERT_TRUE(runTask(ApiCaller::shared().useExitNode(portless)));
+    ASSERT_TRUE(runTask(ApiCaller::shared().listGroups()));
+    backend.clearLog();
+    run(Utils::updateToShowUsingExitNode());
+    expectNotUsed();
+    EXPECT_EQ(local()->interface->dns.value_or(QString()), QString());
+    ASSERT_FALSE(channel->calls.empty());
+    EXPECT_EQ(channel->calls.back().method, "startTunnel");
+    const auto &started = channel->calls.back().arguments.get<engine::EncodableMap>();
+    const QString text = QString::fromStdString(started.find("config")->get<std::string>());
+    EXPECT_FALSE(text.contains("0.0.0.0/0")) << text.toStdString();
+    EXPECT_TRUE(text.contains(exitKey)) << "the exit node with an endpoint is a mesh peer again";
 }
 
 TEST_F(ExitNodeFlows, HardStopRemovesThisDevicesRecordedExitNodeNotTheFirstInUse)

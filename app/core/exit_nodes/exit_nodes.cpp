@@ -123,9 +123,8 @@ WgPeerModelPtr exitPeerFor(const Device &exitNode)
 {
     auto peer = std::make_shared<WgPeerModel>();
     peer->publicKey = exitNode.wgPubKey.value_or(QString());
-    const auto &part = exitNode.exitNode;
-    if (part && part->publicIp && !part->publicIp->isEmpty() && part->listenPort && !part->listenPort->isEmpty())
-        peer->endpoint = zelvo::wgtext::joinEndpoint(*part->publicIp, *part->listenPort);
+    if (hasExitEndpoint(exitNode))
+        peer->endpoint = zelvo::wgtext::joinEndpoint(*exitNode.exitNode->publicIp, *exitNode.exitNode->listenPort);
     peer->allowedIPs = QString::fromLatin1(kExitNodeAllowedIPs);
     return peer;
 }
@@ -158,6 +157,16 @@ QString peersSignature(const QList<WgPeerModelPtr> &peers)
 }
 
 bool isExitPeer(const WgPeerModel &peer) { return peer.allowedIPs.contains(QStringLiteral("0.0.0.0/0")); }
+
+bool hasExitEndpoint(const Device &device)
+{
+    const auto &part = device.exitNode;
+    if (!part || !part->publicIp || part->publicIp->trimmed().isEmpty() || !part->listenPort)
+        return false;
+    bool number = false;
+    const int port = part->listenPort->trimmed().toInt(&number);
+    return number && port >= 1 && port <= 65535;
+}
 
 QCoro::Task<> checkToUpdateWGConfig()
 {
@@ -239,7 +248,12 @@ QCoro::Task<> updateToShowUsingExitNode()
         co_return;
     const WgConfigModelPtr local = localConfig(generation);
 
-    if (!exitNode || !local) {
+    // An exit peer without an endpoint would take all traffic nowhere: such an exit node is
+    // not used, as when there is none.
+    const bool usable = exitNode && hasExitEndpoint(*exitNode);
+    if (exitNode && !usable)
+        debugLog(QStringLiteral("Exit node not used: it has no public IP and listen port"));
+    if (!usable || !local) {
         if (local && dropExitPeers(*local)) {
             co_await stopAllTunnels();
             if (!generation.stillCurrent(what))
@@ -258,7 +272,7 @@ QCoro::Task<> updateToShowUsingExitNode()
 
     const std::optional<QString> key = exitNode->wgPubKey;
     const ExitNodePtr part = exitNode->exitNode;
-    const std::optional<QString> ip = part && part->publicIp && !part->publicIp->isEmpty() ? part->publicIp : std::nullopt;
+    const QString ip = *part->publicIp;
     bool alreadyPeer = false;
     for (const auto &peer : local->peers)
         alreadyPeer = alreadyPeer || (peer && key && peer->publicKey == *key);
@@ -270,40 +284,34 @@ QCoro::Task<> updateToShowUsingExitNode()
         co_await stopAllTunnels();
         if (!generation.stillCurrent(what))
             co_return;
-        if (ip) {
-            co_await callPing(*ip);
-            if (!generation.stillCurrent(what))
-                co_return;
-        }
+        co_await callPing(ip);
+        if (!generation.stillCurrent(what))
+            co_return;
         co_await startTunnelWithConfig(local, networkID);
         co_await zelvo::sleep(7000);
         if (!generation.stillCurrent(what))
             co_return;
     }
 
-    if (!ip) {
-        co_await stopAllTunnels();
-    } else {
-        co_await callPing(*ip);
+    co_await callPing(ip);
+    if (!generation.stillCurrent(what))
+        co_return;
+    std::optional<QString> publicIp = co_await ApiCaller::shared().getDevicePublicIP();
+    for (int reread = 0; reread < 5 && publicIp != ip; ++reread) {
         if (!generation.stillCurrent(what))
             co_return;
-        std::optional<QString> publicIp = co_await ApiCaller::shared().getDevicePublicIP();
-        for (int reread = 0; reread < 5 && publicIp != ip; ++reread) {
-            if (!generation.stillCurrent(what))
-                co_return;
-            publicIp = co_await ApiCaller::shared().getDevicePublicIP();
-            co_await zelvo::sleep(2000);
-            if (!generation.stillCurrent(what))
-                co_return;
-            postSyncAll();
-        }
-        if (publicIp != ip) {
-            co_await stopTunnel(networkID);
-            co_await zelvo::sleep(1000);
-            if (!generation.stillCurrent(what))
-                co_return;
-            co_await startTunnelWithConfig(local, networkID);
-        }
+        publicIp = co_await ApiCaller::shared().getDevicePublicIP();
+        co_await zelvo::sleep(2000);
+        if (!generation.stillCurrent(what))
+            co_return;
+        postSyncAll();
+    }
+    if (publicIp != ip) {
+        co_await stopTunnel(networkID);
+        co_await zelvo::sleep(1000);
+        if (!generation.stillCurrent(what))
+            co_return;
+        co_await startTunnelWithConfig(local, networkID);
     }
     // Recorded in the network the update began for, and only while it is current.
     if (!generation.stillCurrent(what))

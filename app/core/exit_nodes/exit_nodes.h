@@ -33,12 +33,15 @@ QString peerKey(const WgPeerModel &peer);
 QString peersSignature(const QList<WgPeerModelPtr> &peers);
 // A peer that routes everything: its allowed IPs hold "0.0.0.0/0".
 bool isExitPeer(const WgPeerModel &peer);
+// The exit node can be reached: it has a public IP and a listen port from 1 to 65535.
+bool hasExitEndpoint(const Device &device);
 
 // Brings the local configuration in line with the backend's record of this device and restarts
 // the tunnel when the address, the listen port or the mesh peers changed.
 QCoro::Task<> checkToUpdateWGConfig();
 // Reconciles, then adds or removes the exit peer for the exit node the backend records for this
-// device, confirms the route by the public IP and posts "syncAllNotification".
+// device, confirms the route by the public IP and posts "syncAllNotification". An exit node
+// without a public IP and listen port is not used: the mesh alone stays.
 QCoro::Task<> updateToShowUsingExitNode();
 // The device serving this device (or the given one) as exit node, after a fresh device list;
 // null when there is none or the internet check fails.

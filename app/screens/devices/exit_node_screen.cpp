@@ -115,10 +115,15 @@ QCoro::Task<> ExitNodeScreen::useAsExitNode(DevicePtr candidate)
     const QString exitID = candidate->deviceID;
     const QString deviceID = m_device->deviceID;
     bool used = false;
-    try {
-        used = co_await ApiCaller::shared().useExitNode(exitID, deviceID);
-    } catch (const std::exception &e) {
-        qCWarning(lcExitNodeScreen) << "Using the exit node failed:" << e.what();
+    // One without an address and port could not carry the traffic: the backend is not asked.
+    if (!Utils::hasExitEndpoint(*candidate)) {
+        qCWarning(lcExitNodeScreen) << "The exit node has no public IP and listen port";
+    } else {
+        try {
+            used = co_await ApiCaller::shared().useExitNode(exitID, deviceID);
+        } catch (const std::exception &e) {
+            qCWarning(lcExitNodeScreen) << "Using the exit node failed:" << e.what();
+        }
     }
     if (!self)
         co_return;

@@ -341,7 +341,7 @@ Json BackendModel::deviceJson(const NetworkRec &net, const DeviceRec &d, bool wi
                                  {"allowedIPs", user.ip + "/32"}, {"preSharedKey", nullptr}};
             }
         }
-        exitNode = Json{{"listenPort", d.exitListenPort}, {"publicIp", nullIfEmpty(d.publicIp)},
+        exitNode = Json{{"listenPort", nullIfEmpty(d.exitListenPort)}, {"publicIp", nullIfEmpty(d.publicIp)},
                         {"isInUse", !d.exitPeers.empty()}, {"peers", std::move(peers)}};
     }
     Json groups = Json::object();

@@ -9,7 +9,8 @@
 //        "pendings"? [{"code", "deviceInfo"?}], "newNetworks"? {populate's fields}}
 //   {"op": "removeDevice", "networkID", "deviceID"}
 //   {"op": "addDevice", "networkID", "nickname"?, "deviceInfo"?, "hubs"? [...], "exitNode"? bool,
-//        "publicIp"?, "broadcastedAsExitNode"?, "isNetworkAdmin"?, "userID"?}  → {"device"}
+//        "publicIp"?, "exitListenPort"? ("" for none), "broadcastedAsExitNode"?, "isNetworkAdmin"?,
+//        "userID"?}  → {"device"}
 //   {"op": "populate", "networkID", "devices": n, "hubs": m, "otherUsers"?: k, "exitNodes"?: e,
 //        "broadcast"?: b}: k of the devices belong to other users, e have an exit-node part and
 //        the first b of those offer it to the network
@@ -229,6 +230,8 @@ struct ControlOps {
         d.wgPubKey = generateX25519KeyPair().publicKey; // the private half is not kept
         d.publicIp = optionalText(cmd, "publicIp");
         d.hasExitNode = flag(cmd, "exitNode");
+        if (cmd.contains("exitListenPort"))
+            d.exitListenPort = text(cmd, "exitListenPort");
         d.broadcastedAsExitNode = flag(cmd, "broadcastedAsExitNode");
         d.isNetworkAdmin = flag(cmd, "isNetworkAdmin");
         d.role = d.isNetworkAdmin ? "Admin" : "Device";
