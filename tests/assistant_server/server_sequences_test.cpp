@@ -176,6 +176,10 @@ TEST_F(ServerSequencesTest, ARefusedStartShowsItsMessageAndNoScene)
     ASSERT_TRUE(waitUntil([&] { return !sequences->isBusy(); }));
     runFor(10000);
     EXPECT_EQ(snackBars, QStringList{tr("failed_to_start_the_vpn_server")});
+    // The typed words agree with the snack bar instead of still asking for the server.
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.back().text, tr("failed_to_start_the_vpn_server"));
+    EXPECT_TRUE(typed.back().replace);
     EXPECT_FALSE(sequences->showTransition());
     EXPECT_TRUE(sequences->canStartServer());
 }

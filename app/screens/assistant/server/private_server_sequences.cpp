@@ -219,6 +219,8 @@ QCoro::Task<> PrivateServerSequences::startConnectionWithRegion(CountryRegionMod
         co_return;
     m_isBusy = false;
     if (!server) {
+        // The words no longer say the server is being asked for.
+        type(translated("failed_to_start_the_vpn_server"));
         Elements::showSnackBar(m_host.screen, translated("failed_to_start_the_vpn_server"));
         rebuild();
         co_return;
