@@ -408,6 +408,25 @@ TEST(AnimationFilesTest, NoFrameOfTheMascotsBlinkHasABlankFace)
     }
 }
 
+TEST(AnimationFilesTest, TheMonitorsScrollingCodeNeverShowsAboveIt)
+{
+    Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));
+    const QString file = QStringLiteral("creating_vm/6a-pcAnimation");
+    const AnimationSegment segment = segmentOf(file, QStringLiteral("pcAnimation"));
+    ASSERT_GT(segment.to, segment.from);
+    // The 400 x 300 scene drawn at 0.64 from y 32: above the monitor's top edge (y 75) is empty.
+    const int monitorTop = 32 + int(75 * 0.64);
+    for (int frame = segment.from; frame <= segment.to; ++frame) {
+        const QImage picture = drawFrame(file, frame);
+        ASSERT_FALSE(picture.isNull());
+        int drawn = 0;
+        for (int y = 0; y < monitorTop - 1; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_EQ(drawn, 0) << "frame " << frame;
+    }
+}
+
 TEST(FlagsTest, CodesFindThePackagedFlagAndAnythingElseTheNeutralOne)
 {
     Assets::setRoot(QStringLiteral(ZELVO_SOURCE_DIR));

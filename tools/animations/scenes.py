@@ -158,7 +158,8 @@ def pc_animation(root):
     a = scene("pcAnimation", 400, 300, [("pcAnimation", "number", True)])
     lines = []
     scroll = a.prop([0, 0])
-    scroll.key("pcAnimation", (59, [0, -48]))
+    # One line up: the line that leaves the screen goes under the frame, never above the monitor.
+    scroll.key("pcAnimation", (59, [0, -24]))
     for i in range(6):
         width = (150, 110, 170, 90, 140, 120)[i]
         lines.append(rect(120 + width / 2, 110 + 24 * i, width, 10, 5))
