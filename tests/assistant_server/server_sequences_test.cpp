@@ -141,15 +141,13 @@ TEST_F(ServerSequencesTest, FromTheProtectionChoiceToTheConnectedCard)
     ASSERT_TRUE(waitUntil([&] { return sequences->showConnectedState(); }));
     runFor(40000);
 
-    // The creation's texts at their times; the check at 63 s found the server, and the
-    // sequence still typed its texts after it.
+    // The creation's texts at their times until the check at 63 s found the server; after it
+    // the connected card keeps its own words and pose, none of the creation's later steps.
     const std::vector<std::pair<const char *, qint64>> creation = {
         {"zelvo_preparing_server", 0},       {"unboxing_server", 7000},
         {"starting_server_assembly", 14000}, {"optimizing_components", 21000},
         {"assembling_private_server", 28000}, {"checking_the_connection", 35000},
         {"configuring_zelvo_connector", 42000}, {"configuring_encryption", 57000},
-        {"adding_to_zelvo_network", 64000},  {"your_privacy_is_our_mission", 74000},
-        {"checking_connection_status", 84000},
     };
     for (const auto &[key, at] : creation)
         EXPECT_EQ(typedAt(tr(key)) - start, at) << key;
@@ -157,6 +155,10 @@ TEST_F(ServerSequencesTest, FromTheProtectionChoiceToTheConnectedCard)
     EXPECT_GE(success, 63000);
     EXPECT_LT(success, 64000);
     EXPECT_EQ(typedAt(tr("browse_freely_zelvo_message")) - start - success, PrivateServerSequences::cardTextDelayMs);
+    for (const char *later : {"your_privacy_is_our_mission", "checking_connection_status"})
+        EXPECT_EQ(typedAt(tr(later)), -1) << later;
+    EXPECT_EQ(typed.back().text, tr("browse_freely_zelvo_message"));
+    EXPECT_EQ(lastPlayed(vmScene), AvatarAnimation::zelvoMeditate);
 
     EXPECT_TRUE(sequences->hasVpnDevice());
     EXPECT_TRUE(sequences->showConnectedState());
@@ -275,6 +277,11 @@ TEST_F(ServerSequencesTest, UseAgainThatTheBackendRefusesKeepsThePausedCard)
     EXPECT_FALSE(sequences->showConnectedState());
     EXPECT_TRUE(sequences->showDisconnectedState());
     EXPECT_FALSE(sequences->showTransition());
+    // After the scene the card is the paused one in picture and words, not still connecting.
+    EXPECT_EQ(lastPlayed(serverScene), AvatarAnimation::serverDisconnectedTNT);
+    EXPECT_EQ(lastPlayed(vmScene), AvatarAnimation::hipHand);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.back().text, tr("server_paused_exposed_message"));
 }
 
 TEST_F(ServerSequencesTest, TheStatusCheckCountsOnlyTheServerServingThisDevice)
@@ -427,6 +434,13 @@ TEST_F(ServerRemovalTest, FailsAfterTheFifthAttemptAndALaterRemovalHasFiveAgain)
     EXPECT_TRUE(sequences->hasVpnDevice());
     EXPECT_FALSE(sequences->isBusy());
     EXPECT_EQ(PrivateServerSequences::vpnServerRemovalRetries, 0);
+    // The server is still there: after the explosion its card comes back in picture and words,
+    // no welcome says all is well.
+    EXPECT_TRUE(sequences->showConnectedState());
+    EXPECT_EQ(welcomesTyped, 0);
+    EXPECT_EQ(lastPlayed(vmScene), AvatarAnimation::zelvoMeditate);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.back().text, tr("browse_freely_zelvo_message"));
 
     backend.clearLog();
     Elements::snackBarShowing = false;
@@ -454,9 +468,11 @@ TEST_F(ServerRemovalTest, WithoutNetworkDataOrServerDeviceNothingIsSent)
         const char *name;
         std::function<void()> prepare;
         const char *message;
+        // The server is still known: its card comes back instead of the welcome.
+        bool serverStays;
     };
     const std::vector<Case> cases = {
-        {"no setup response", [] { AppState::userCurrentNetwork->networkSetupResponse = nullptr; }, "no_network_data_found"},
+        {"no setup response", [] { AppState::userCurrentNetwork->networkSetupResponse = nullptr; }, "no_network_data_found", true},
         {"no server device", [this] {
              // Removed elsewhere: the next status check forgets it.
              ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().removeDevice(
@@ -464,7 +480,7 @@ TEST_F(ServerRemovalTest, WithoutNetworkDataOrServerDeviceNothingIsSent)
              ASSERT_TRUE(zelvo::test::runTask(ApiCaller::shared().listGroups()));
              zelvo::test::runTask(sequences->checkForVpnDevice());
              ASSERT_FALSE(sequences->hasVpnDevice());
-         }, "no_vpn_device_found"},
+         }, "no_vpn_device_found", false},
     };
     const NetworkSetupResponsePtr setup = AppState::userCurrentNetwork->networkSetupResponse;
     for (const auto &c : cases) {
@@ -481,7 +497,8 @@ TEST_F(ServerRemovalTest, WithoutNetworkDataOrServerDeviceNothingIsSent)
         EXPECT_EQ(requests("deviceRemove"), 0);
         EXPECT_FALSE(sequences->isBusy());
         EXPECT_FALSE(sequences->showTransition());
-        EXPECT_EQ(welcomesTyped, 1);
+        EXPECT_EQ(welcomesTyped, c.serverStays ? 0 : 1);
+        EXPECT_EQ(sequences->hasVpnDevice(), c.serverStays);
         EXPECT_EQ(PrivateServerSequences::vpnServerRemovalRetries, 0);
     }
 }

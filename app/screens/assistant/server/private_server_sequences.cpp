@@ -178,6 +178,15 @@ QCoro::Task<bool> PrivateServerSequences::stillShownAfter(qint64 ms)
     co_return self && !self->m_disposed && self->shown();
 }
 
+QCoro::Task<bool> PrivateServerSequences::creationGoesOnAfter(qint64 ms)
+{
+    QPointer<PrivateServerSequences> self(this);
+    if (!co_await stillShownAfter(ms))
+        co_return false;
+    // The monitoring found the server serving this device: its card's pose and words stay.
+    co_return self->m_showTransition;
+}
+
 // Protect me and the start.
 
 QCoro::Task<> PrivateServerSequences::protectMe()
@@ -241,66 +250,66 @@ QCoro::Task<> PrivateServerSequences::showConnectionAnimations(CountryRegionMode
     m_showDrone = true;
     rebuild();
 
-    if (!co_await stillShownAfter(7000))
+    if (!co_await creationGoesOnAfter(7000))
         co_return;
     type(translated("unboxing_server"));
     m_showDrone = false;
     m_showUnboxing = true;
     rebuild();
 
-    if (!co_await stillShownAfter(7000)) // 14 s
+    if (!co_await creationGoesOnAfter(7000)) // 14 s
         co_return;
     type(translated("starting_server_assembly"));
     m_showUnboxing = false;
     rebuild();
     play(m_vmController, int(AvatarAnimation::vmSpark));
 
-    if (!co_await stillShownAfter(7000)) // 21 s
+    if (!co_await creationGoesOnAfter(7000)) // 21 s
         co_return;
     type(translated("optimizing_components"));
     play(m_vmController, int(AvatarAnimation::vmMagnifying));
 
-    if (!co_await stillShownAfter(7000)) // 28 s
+    if (!co_await creationGoesOnAfter(7000)) // 28 s
         co_return;
     type(translated("assembling_private_server"));
     play(m_vmController, int(AvatarAnimation::vmBuildingPc));
 
-    if (!co_await stillShownAfter(7000)) // 35 s
+    if (!co_await creationGoesOnAfter(7000)) // 35 s
         co_return;
     play(m_vmController, int(AvatarAnimation::vmPcAnimation));
     type(translated("checking_the_connection"));
 
-    if (!co_await stillShownAfter(7000)) // 42 s
+    if (!co_await creationGoesOnAfter(7000)) // 42 s
         co_return;
     type(translated("configuring_zelvo_connector"));
 
-    if (!co_await stillShownAfter(14000)) // 56 s
+    if (!co_await creationGoesOnAfter(14000)) // 56 s
         co_return;
     m_showMonitoringMessages = false;
     startConnectionMonitoring();
     if (m_vmController && !m_vmController->isDisposed())
         m_vmController->preloadAsset(AvatarAnimation::vmChecking);
 
-    if (!co_await stillShownAfter(1000)) // 57 s
+    if (!co_await creationGoesOnAfter(1000)) // 57 s
         co_return;
     type(translated("configuring_encryption"));
     play(m_vmController, int(AvatarAnimation::vmChecking));
 
-    if (!co_await stillShownAfter(7000)) // 64 s
+    if (!co_await creationGoesOnAfter(7000)) // 64 s
         co_return;
     type(translated("adding_to_zelvo_network"));
 
-    if (!co_await stillShownAfter(10000)) // 74 s
+    if (!co_await creationGoesOnAfter(10000)) // 74 s
         co_return;
     type(translated("your_privacy_is_our_mission"));
     play(m_vmController, int(AvatarAnimation::vmReady));
 
-    if (!co_await stillShownAfter(10000)) // 84 s
+    if (!co_await creationGoesOnAfter(10000)) // 84 s
         co_return;
     type(translated("checking_connection_status"));
     play(m_vmController, int(AvatarAnimation::vmReady));
 
-    if (!co_await stillShownAfter(10000)) // 94 s
+    if (!co_await creationGoesOnAfter(10000)) // 94 s
         co_return;
     m_showMonitoringMessages = true;
     rebuild();
@@ -506,6 +515,15 @@ QCoro::Task<> PrivateServerSequences::toggleConnection()
         }
         m_showConnectedState = used;
         m_showDisconnectedState = !used;
+        // A use that did not happen changes no state the status check would see: the paused
+        // card's own pose and words come back after the scene, not the reconnecting ones.
+        if (!used) {
+            m_lastExitNodeInUse = false;
+            if (m_showTransition)
+                m_cardScenePending = true;
+            else
+                startCardScene();
+        }
     }
     rebuild();
 }
@@ -576,6 +594,12 @@ QCoro::Task<> PrivateServerSequences::stopVPNServerWithAnimation()
     if (!co_await stillShownAfter(destroySceneMs))
         co_return;
     m_destroyScenePlaying = false;
+    if (m_vpnDevice) {
+        // Not removed: the card comes back with its own pose and words, not the welcome.
+        m_cardScenePending = m_showConnectedState || m_showDisconnectedState;
+        endTransition();
+        co_return;
+    }
     m_showTransition = false;
     rebuild();
     if (m_host.startRegularTyping)

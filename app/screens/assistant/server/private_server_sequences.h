@@ -149,6 +149,8 @@ private:
     // Waits, then tells whether these sequences and their screen are still there; nothing of
     // this object may be touched after a false.
     QCoro::Task<bool> stillShownAfter(qint64 ms);
+    // The same, and the creation's scenes still show.
+    QCoro::Task<bool> creationGoesOnAfter(qint64 ms);
     // After a wait: the sequences or their screen went, and nothing of them may be touched.
     static bool gone(const QPointer<PrivateServerSequences> &self);
     // The current network's server, its record read again from the backend when the cached
