@@ -62,6 +62,24 @@ QList<QQuickItem *> allVisible(QQuickItem *item, const QString &name)
     return found;
 }
 
+// The named players whose mascot plays now (their clock runs), named by the nearest named
+// mascot widget above them.
+QStringList playingMascots(QQuickItem *item)
+{
+    QStringList playing;
+    if (!item)
+        return playing;
+    if (item->objectName() == QLatin1String("zelvoAnimation") && item->property("running").toBool()) {
+        QQuickItem *widget = item->parentItem();
+        while (widget && !widget->objectName().endsWith(QLatin1String("Mascot")))
+            widget = widget->parentItem();
+        playing << (widget ? widget->objectName() : QStringLiteral("unnamed"));
+    }
+    for (QQuickItem *child : item->childItems())
+        playing << playingMascots(child);
+    return playing;
+}
+
 // The row of the picker's list that holds the region.
 int groupRowOf(const RegionGroupListModel &model, const QString &regionName)
 {
@@ -151,6 +169,19 @@ protected:
     std::unique_ptr<QQuickItem> root;
     AvatarZelvoVpnScreen *home = nullptr;
 };
+
+TEST_F(HomeJourneyTest, OnlyTheMascotThatIsSeenPlays)
+{
+    // The choice lies over the home view: its own mascot plays, the covered one does not.
+    ASSERT_TRUE(waitUntil([&] { return home->showExperienceSelection() && findVisible(window.contentItem(), QStringLiteral("experienceMascot")); }));
+    ASSERT_TRUE(waitUntil([&] { return !playingMascots(window.contentItem()).isEmpty(); }));
+    runFor(1000);
+    EXPECT_EQ(playingMascots(window.contentItem()), QStringList{QStringLiteral("experienceMascot")});
+
+    ASSERT_TRUE(tap(QStringLiteral("experienceDirect")));
+    ASSERT_TRUE(waitUntil([&] { return !home->showExperienceSelection(); }));
+    ASSERT_TRUE(waitUntil([&] { return playingMascots(window.contentItem()) == QStringList{QStringLiteral("homeMascot")}; }));
+}
 
 TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
 {

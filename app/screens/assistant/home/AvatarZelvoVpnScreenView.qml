@@ -52,7 +52,8 @@ Rectangle {
             id: home
             objectName: "homeView"
             anchors.fill: parent
-            visible: view.showHome
+            // Under the experience choice it would play its mascot unseen.
+            visible: view.showHome && !view.screen.showExperienceSelection
             Item { width: 1; height: 48 }
             ZelvoAnimationWidget {
                 objectName: "homeMascot"
