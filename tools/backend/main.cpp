@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -213,13 +214,20 @@ int main(int argc, char **argv)
         const int index = static_cast<int>(i);
         l.server->Post(l.prefix + "/(.+)", [&, index](const httplib::Request &req, httplib::Response &res) {
             HttpRequest request{index, req.matches[1], req.get_header_value("x-zelvo-userid"), req.body, req.remote_addr};
-            const HttpReply reply = service->handle(request);
+            HttpReply reply = service->handle(request);
             if (options.verbose)
                 std::cerr << "backend: " << index << " " << request.function << " -> " << reply.status << "\n";
             if (reply.delayMs > 0)
                 stopSignal.waitFor(reply.delayMs);
             res.status = reply.status;
-            res.set_content(reply.body, reply.contentType.c_str());
+            // Sent as it is, with its length: the library would otherwise compress every body
+            // at its slowest setting when the client accepts it (seconds for a listing of
+            // thousands of devices), for sealed bodies that hardly compress.
+            auto body = std::make_shared<const std::string>(std::move(reply.body));
+            res.set_content_provider(body->size(), reply.contentType.c_str(),
+                                     [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                         return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                                     });
         });
         l.server->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
             res.status = 500;
