@@ -2,8 +2,8 @@
 // creation screen does, so that the application's next start opens the tabs without a tap. The
 // arguments: the start tab ("home", "vpn" or "settings"), the VPN mode ("zelvo" or "avatar") and,
 // optionally, "onboarded" for an assistant whose onboarding is over. With the one argument "list"
-// it instead lists the stored current network once, as the application's first listing does,
-// and prints the milliseconds that took (the device-list benchmark's floor).
+// it instead lists the stored current network twice and prints the milliseconds of the second
+// (the device-list benchmark's floor: the listing itself, its connection made).
 // For the idle and device-list benchmarks (scripts/bench-idle, scripts/bench-list); prints the
 // network's id and exits 0 once stored.
 #include "core/network/api_caller.h"
@@ -65,6 +65,7 @@ QCoro::Task<> listOnce()
         co_return;
     }
     Utils::saveCurrentNetwork(network);
+    co_await ApiCaller::shared().listGroups();
     QElapsedTimer elapsed;
     elapsed.start();
     const auto hubs = co_await ApiCaller::shared().listGroups();
