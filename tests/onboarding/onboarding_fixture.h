@@ -36,7 +36,11 @@ public:
     }
     QCoro::Task<bool> stopTunnel(QString networkID) override
     {
+        if (stopTakesMs > 0)
+            co_await zelvo::sleep(stopTakesMs);
         stopped.push_back(networkID);
+        if (whenStopped)
+            whenStopped(networkID);
         co_return true;
     }
     QCoro::Task<bool> stopAllTunnels() override
@@ -50,6 +54,9 @@ public:
     std::vector<WgConfigModelPtr> started;
     QStringList stopped;
     int stoppedAll = 0;
+    // A stop's own time on the virtual clock, and what runs once it ended.
+    qint64 stopTakesMs = 0;
+    std::function<void(const QString &)> whenStopped;
 };
 
 class OnboardingTest : public ::testing::Test {

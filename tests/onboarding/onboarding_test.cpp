@@ -5,8 +5,12 @@
 #include "screens/pairing/orvella_scan_screen.h"
 #include "core/utils/translations.h"
 #include "screens/onboarding/onboarding_screen.h"
+#include "core/security/store_file.h"
+#include "core/utils/folders.h"
+#include "support/without_file_override.h"
 #include "widgets/alert_dialog.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace {
@@ -21,12 +25,55 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return !screen || screen->checkEnded(); }));
         return screen;
     }
+
+    // What an older version left: the same entries without this version's mark, and no flag.
+    static void makeItAnOlderInstallation()
+    {
+        auto &store = zelvo::SecureStore::shared();
+        for (const QString &path : {store.filePath(), store.backupPath()}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            Json entries = Json::parse(file.readAll().toStdString());
+            file.close();
+            entries.erase(zelvo::SecureStore::versionMarkKey.toStdString());
+            writeFile(path, QByteArray::fromStdString(entries.dump()));
+        }
+        QFile::remove(zelvo::PreferencesStore::shared().filePath());
+        ASSERT_FALSE(store.writtenByThisVersion());
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A new process: the state gone, the stand-in's start screen pushed again.
+    QPointer<OnboardingScreen> restart()
+    {
+        Navigator::instance().clear();
+        SnackBarMessenger::instance().clear();
+        SnackBarMessenger::instance().attach();
+        Elements::snackBarShowing = false;
+        clock.runDue();
+        AppState::resetAllFields();
+        return runCheck();
+    }
 };
 
 TEST_F(StartCheckTest, FirstStartEverWipesWaitsMakesAnAccountKeysAndTheHandshake)
 {
     // Data of an older installation: an account whose id is still held by the process.
     AuthService::checkAuthentication();
+    makeItAnOlderInstallation();
     const QString oldUser = *AppState::userID;
     const int handshakes = calls("handShakeEnc");
 
@@ -156,6 +203,161 @@ TEST_F(StartCheckTest, MissingKeysMakeAFreshStartAndTheOptionsAppear)
     EXPECT_TRUE(AppState::userNetworkMap->isEmpty());
     EXPECT_EQ(*AppState::userID, user); // the account is kept
     EXPECT_EQ(calls("handShakeEnc"), handshakes + 1);
+}
+
+TEST_F(StartCheckTest, PreferencesThatSayNothingNeverCostAStoreOfThisVersion)
+{
+    const QString preferences = zelvo::PreferencesStore::shared().filePath();
+    const QString elsewhere = QFileInfo(preferences).absolutePath() + QStringLiteral("/elsewhere.json");
+    const struct {
+        const char *damage;
+        std::function<void()> make;
+    } cases[] = {
+        {"absent", [&] { QFile::remove(preferences); }},
+        {"{}", [&] { writeFile(preferences, "{}"); }},
+        {"wrong types", [&] { writeFile(preferences, R"({"isEncryptedApp3": "true", "defaultTabKey": 3})"); }},
+        {"a link to another file",
+         [&] {
+             writeFile(elsewhere, R"({"other": true})");
+             QFile::remove(preferences);
+             QFile::link(elsewhere, preferences);
+         }},
+        {"truncated", [&] { writeFile(preferences, R"({"isEncryptedApp3": tr)"); }},
+        {"a list", [&] { writeFile(preferences, R"([true])"); }},
+    };
+    for (const auto &damaged : cases) {
+        SCOPED_TRACE(damaged.damage);
+        makeAccount();
+        const NetworkSetupResponsePtr setup = makeNetwork();
+        const QString user = *AppState::userID;
+        damaged.make();
+
+        // Two starts with a setting change between them: the change writes the preferences anew.
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start);
+            restart();
+            EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+            ASSERT_TRUE(AppState::userID);
+            EXPECT_EQ(*AppState::userID, user);
+            ASSERT_TRUE(AppState::userCurrentNetwork);
+            EXPECT_EQ(AppState::userCurrentNetwork->networkID, setup->networkID);
+            EXPECT_EQ(Utils::readFromUserDefaults(QStringLiteral("isEncryptedApp3")), QVariant(true));
+            EXPECT_TRUE(Utils::saveToUserDefaults(QStringLiteral("startTab"), QStringLiteral("vpn")));
+        }
+        if (QFileInfo::exists(elsewhere))
+            EXPECT_EQ(fileBytes(elsewhere), QByteArray(R"({"other": true})"));
+        Navigator::instance().clear();
+        wipe();
+        QFile::remove(elsewhere);
+    }
+}
+
+TEST_F(StartCheckTest, TheWipeStopsTheOlderInstallationsTunnelsAndTmpNeverFollowsALink)
+{
+    makeAccount();
+    const NetworkSetupResponsePtr first = makeNetwork();
+    const NetworkSetupResponsePtr second = makeNetwork();
+    makeItAnOlderInstallation();
+    AppState::resetAllFields(); // a new process knows no network in memory
+
+    // tmp is a link to a folder of the user's own.
+    const QString appFolder = Utils::appDataFolder();
+    const QString target = appFolder + QStringLiteral("/../kept-by-the-user");
+    ASSERT_TRUE(QDir().mkpath(target));
+    writeFile(target + QStringLiteral("/precious.txt"), "mine");
+    QDir(appFolder + QStringLiteral("/tmp")).removeRecursively();
+    ASSERT_TRUE(QFile::link(QDir(target).absolutePath(), appFolder + QStringLiteral("/tmp")));
+
+    // Each stop takes a while: the wipe must wait for them, the records still there meanwhile.
+    tunnels.stopTakesMs = 1500;
+    QStringList stoppedWhileStored;
+    tunnels.whenStopped = [&](const QString &networkID) {
+        if (Utils::getFromSecureStore(QStringLiteral("userNetworkMapKey")))
+            stoppedWhileStored.append(networkID);
+    };
+
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_TRUE(AppState::userNetworkMap->isEmpty());
+    stoppedWhileStored.sort();
+    QStringList expected{*first->networkID, *second->networkID};
+    expected.sort();
+    EXPECT_EQ(stoppedWhileStored, expected);
+    EXPECT_EQ(fileBytes(target + QStringLiteral("/precious.txt")), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo(appFolder + QStringLiteral("/tmp")).isSymLink());
+    QDir(target).removeRecursively();
+}
+
+TEST_F(StartCheckTest, AStoreThatCannotBeReadIsNeverReplacedAndTheUserIsTold)
+{
+    auto &store = zelvo::SecureStore::shared();
+    const auto lock = [](const QString &path, bool locked) {
+        QFile::setPermissions(path, locked ? QFileDevice::Permissions() : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    // Only the file unreadable: its backup still gives the network, so the check goes on to the tabs
+    // and says it there. Both unreadable: nothing to go on with, said on the start screen.
+    for (const bool backupToo : {false, true}) {
+        SCOPED_TRACE(backupToo);
+        makeAccount();
+        const NetworkSetupResponsePtr setup = makeNetwork();
+        zelvo::storefile::takeProblem();
+        const QByteArray before = fileBytes(store.filePath());
+        Utils::saveToUserDefaults(QStringLiteral("isEncryptedApp3"), false); // as if asked to wipe
+        lock(store.filePath(), true);
+        lock(store.backupPath(), backupToo);
+        QPointer<OnboardingScreen> screen;
+        {
+            zelvo::test::WithoutFileOverride asAUser;
+            screen = restart();
+        }
+        lock(store.filePath(), false);
+        lock(store.backupPath(), false);
+        const QString said = Utils::getString(QStringLiteral("store_cannot_be_read"));
+        if (backupToo) {
+            ASSERT_TRUE(screen && screen->isDoneLoading());
+            EXPECT_EQ(screen->failureText(), said);
+        } else {
+            EXPECT_TRUE(topScreen<NetworkContainerScreen>());
+            EXPECT_EQ(SnackBarMessenger::instance().text(), said);
+        }
+        EXPECT_EQ(fileBytes(store.filePath()), before);
+        EXPECT_EQ(fileBytes(store.backupPath()), before);
+        AppState::resetAllFields();
+        EXPECT_TRUE(Utils::getUserCurveKeys());
+        Utils::loadNetworkMap();
+        EXPECT_TRUE(AppState::userNetworkMap->contains(*setup->networkID));
+        EXPECT_EQ(zelvo::storefile::takeProblem(), zelvo::storefile::Problem::none);
+        Navigator::instance().clear();
+        SnackBarMessenger::instance().clear();
+        wipe();
+    }
+}
+
+TEST_F(StartCheckTest, AStoreFolderThatTakesNoFilesIsReportedOnce)
+{
+    makeAccount();
+    // The flag's own write fails too: two failures in one start, one text.
+    writeFile(zelvo::PreferencesStore::shared().filePath(), "{}");
+    zelvo::storefile::takeProblem();
+    const QString folder = Utils::appDataFolder();
+    const auto permissions = QFile::permissions(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QPointer<OnboardingScreen> screen;
+    {
+        zelvo::test::WithoutFileOverride asAUser;
+        screen = restart();
+    }
+    QFile::setPermissions(folder, permissions);
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_TRUE(AppState::userID); // the account is still the stored one
+    EXPECT_EQ(screen->failureText(), Utils::getString(QStringLiteral("store_cannot_be_written")));
+    EXPECT_FALSE(SnackBarMessenger::instance().visible());
+
+    // The folder takes files again: nothing more is said.
+    screen = restart();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    EXPECT_EQ(screen->failureText(), QString());
+    EXPECT_EQ(Utils::readFromUserDefaults(QStringLiteral("isEncryptedApp3")), QVariant(true));
 }
 
 TEST_F(StartCheckTest, UnreadablePreferencesWipeNothing)

@@ -131,6 +131,21 @@ bool loadNetworkMap()
     }
 }
 
+QStringList storedNetworkIDs()
+{
+    QStringList ids;
+    if (const auto map = readStored(kNetworkMap); map && map->is_object())
+        for (auto it = map->begin(); it != map->end(); ++it)
+            ids.append(QString::fromStdString(it.key()));
+    if (const auto current = readStored(kNetworkData); current && current->is_object()) {
+        const auto id = current->find("networkID");
+        if (id != current->end() && id->is_string() && !id->get<std::string>().empty()
+            && !ids.contains(QString::fromStdString(id->get<std::string>())))
+            ids.append(QString::fromStdString(id->get<std::string>()));
+    }
+    return ids;
+}
+
 bool removeNetworkForNetworkID(const QString &networkID)
 {
     if (!deleteFromSecureStore(networkKey(networkID)))

@@ -8,6 +8,7 @@
 #include "models/zelvo_network_model.h"
 
 #include <QString>
+#include <QStringList>
 #include <qcoro/qcorotask.h>
 
 namespace Utils {
@@ -26,6 +27,9 @@ bool saveNetworkForNetworkID(const QString &networkID, const ZelvoNetworkModelPt
 // Replaces AppState::userNetworkMap by the stored map; false (map left as it is) when none is
 // stored or it cannot be read.
 bool loadNetworkMap();
+// The ids of every network the stored map and the stored current network name, read without
+// changing the process's state.
+QStringList storedNetworkIDs();
 // Deletes the network's record, removes it from the map and stores the map.
 bool removeNetworkForNetworkID(const QString &networkID);
 // Stores the network's certificate and puts the copy read back into AppState::userCertsMap.

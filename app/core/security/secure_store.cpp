@@ -172,9 +172,10 @@ bool SecureStore::remove(const QString &key)
     return true;
 }
 
-bool SecureStore::removeAll() { return storefile::remove(m_filePath); }
+// A file that cannot be read may be the only copy of the account: it is never deleted either.
+bool SecureStore::removeAll() { return readable() && storefile::remove(m_filePath); }
 
-bool SecureStore::removeBackup() { return storefile::remove(backupPath()); }
+bool SecureStore::removeBackup() { return readable() && storefile::remove(backupPath()); }
 
 } // namespace zelvo
 

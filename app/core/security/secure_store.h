@@ -43,7 +43,8 @@ public:
     bool readable();
     // The store holds entries, and this version wrote them.
     bool writtenByThisVersion();
-    // Deletes every entry at once, without a backup copy.
+    // Deletes every entry at once, without a backup copy. Both refuse while the file or its
+    // backup cannot be read.
     bool removeAll();
     // Deletes the backup file; true also when there was none.
     bool removeBackup();

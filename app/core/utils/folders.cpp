@@ -35,6 +35,12 @@ QString getAppDataTmpFolder(const QString &appDataFolder)
 void deleteAllFiles(const QString &folder)
 {
     const QFileInfo root(folder);
+    if (root.isSymbolicLink() || root.isJunction()) {
+        // Emptying through a link would empty its target, wherever it points: the link goes instead.
+        if (!QFile::remove(folder) && !QDir().rmdir(folder))
+            debugLog(QStringLiteral("Could not delete the link ") + folder);
+        return;
+    }
     if (!root.isDir()) {
         debugLog(QStringLiteral("Nothing to delete, no folder ") + folder);
         return;

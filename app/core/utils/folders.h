@@ -16,7 +16,8 @@ QString getWindowsAppDataFolderPath();
 QString appDataFolder();
 // "<appDataFolder>/tmp", created when missing.
 QString getAppDataTmpFolder(const QString &appDataFolder);
-// Deletes everything below the folder and keeps the folder; skips what it cannot delete.
+// Deletes everything below the folder and keeps the folder; skips what it cannot delete. A link
+// (or junction) at the folder's place is removed itself, its target left alone.
 void deleteAllFiles(const QString &folder);
 
 // The engine's assets folder, set at start-up from the host; asset names are relative to it.

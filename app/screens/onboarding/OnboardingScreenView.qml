@@ -49,6 +49,7 @@ Rectangle {
         }
 
         Text {
+            id: welcomeTitle
             objectName: "welcomeTitle"
             x: 24
             y: 48
@@ -61,6 +62,31 @@ Rectangle {
             text: Strings.upper("welcome_to") + " <b>" + Strings.upper("zelvo_mesh") + "</b>"
             Accessible.role: Accessible.Heading
             Accessible.name: Strings.get("welcome_to") + " " + Strings.get("zelvo_mesh")
+        }
+
+        // What went wrong with the stored data, said once: the account may be out of reach.
+        Rectangle {
+            objectName: "storeFailure"
+            visible: view.screen.failureText !== ""
+            x: 24
+            y: welcomeTitle.y + welcomeTitle.height + 16
+            width: parent.width - 48
+            height: failureLabel.implicitHeight + 24
+            radius: 12
+            color: "#CC151221"
+            border.color: Theme.amber
+            Text {
+                id: failureLabel
+                anchors.fill: parent
+                anchors.margins: 12
+                wrapMode: Text.Wrap
+                color: "#FFFFFF"
+                font.family: Theme.montserrat
+                font.pixelSize: 15
+                text: view.screen.failureText
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
         }
 
         // The picture behind the panel, blurred: drawn from a small copy, smoothly scaled up.

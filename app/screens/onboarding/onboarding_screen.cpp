@@ -7,6 +7,8 @@
 #include "core/security/network_records.h"
 #include "core/security/preferences_store.h"
 #include "core/security/secure_store.h"
+#include "core/security/startup_wipe.h"
+#include "core/security/store_file.h"
 #include "core/state/app_state.h"
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
@@ -27,8 +29,6 @@
 #include <QPointer>
 
 namespace {
-
-const QString kEncryptedFlag = QStringLiteral("isEncryptedApp3");
 
 // Clean storage, new device keys, the first handshake. The account is kept by the clean but
 // its id is cleared with the rest of the process state: it is logged in again so that the
@@ -90,17 +90,26 @@ QCoro::Task<> OnboardingScreen::checkExistent()
 
     AuthService::checkAuthentication();
     Utils::deleteAllFiles(Utils::getAppDataTmpFolder(Utils::appDataFolder()));
+    zelvo::startup::folderTakesFiles(Utils::appDataFolder());
 
-    // An unreadable preferences file says nothing about older data: nothing is wiped then.
-    const QVariant encrypted = Utils::readFromUserDefaults(kEncryptedFlag);
-    if (zelvo::PreferencesStore::shared().readable() && !(encrypted.typeId() == QMetaType::Bool && encrypted.toBool())) {
+    if (zelvo::startup::olderDataToWipe()) {
+        // Once wiped, nothing would know the ids of the older installation's tunnels.
+        const QStringList networkIDs = Utils::storedNetworkIDs();
+        for (const QString &networkID : networkIDs) {
+            try {
+                co_await OnboardingTunnels::instance().stopTunnel(networkID);
+            } catch (const std::exception &) {
+                // a tunnel that cannot be stopped holds up no start
+            }
+        }
         Utils::cleanAllStorageIncludingEmails();
         co_await zelvo::sleep(wipeSettleMs);
         // The wipe took the stored account; the id still held would stop a new one being made.
         AuthService::clearEmailAndPassword();
         AuthService::checkAuthentication();
-        Utils::saveToUserDefaults(kEncryptedFlag, true);
     }
+    // Also repairs preferences that said nothing, so that a later start need not ask the store.
+    zelvo::startup::markWipeDone();
     if (!self)
         co_return;
 
@@ -155,7 +164,10 @@ QCoro::Task<> OnboardingScreen::checkExistent()
                 OnboardingTunnels::instance().startTunnelWithConfig(config);
         }
         if (self && self->mounted() && self->route()) {
+            const QString problem = storeProblemText();
             OnboardingHandOver::toTabs();
+            if (!problem.isEmpty())
+                Elements::showSnackBar(AppContexts::lastBuildContext(), problem);
             // The screen is gone now (its deletion is deferred); the pending code does not need it.
             self->endCheck();
             co_return;
@@ -165,10 +177,24 @@ QCoro::Task<> OnboardingScreen::checkExistent()
         self->doneLoading();
 }
 
+QString OnboardingScreen::storeProblemText()
+{
+    switch (zelvo::storefile::takeProblem()) {
+    case zelvo::storefile::Problem::unreadable:
+        return Utils::getString(QStringLiteral("store_cannot_be_read"));
+    case zelvo::storefile::Problem::unwritable:
+        return Utils::getString(QStringLiteral("store_cannot_be_written"));
+    case zelvo::storefile::Problem::none:
+        break;
+    }
+    return {};
+}
+
 void OnboardingScreen::doneLoading()
 {
     if (mounted()) {
         m_isDoneLoading = true;
+        m_failureText = storeProblemText();
         emit isDoneLoadingChanged();
     }
     endCheck();

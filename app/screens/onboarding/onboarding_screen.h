@@ -17,6 +17,8 @@ class OnboardingScreen : public ScreenState {
     QML_UNCREATABLE("Made by C++")
     Q_PROPERTY(bool isDoneLoading READ isDoneLoading NOTIFY isDoneLoadingChanged)
     Q_PROPERTY(QUrl backgroundImage READ backgroundImage CONSTANT)
+    // What went wrong with the stores in this process, said once; empty when nothing did.
+    Q_PROPERTY(QString failureText READ failureText NOTIFY isDoneLoadingChanged)
 
 public:
     static constexpr qint64 removalNoticeDelayMs = 1000;
@@ -32,6 +34,7 @@ public:
     // The check has ended (shown the options or gone on to the tabs).
     bool checkEnded() const { return m_checkEnded; }
     QUrl backgroundImage() const;
+    QString failureText() const { return m_failureText; }
 
     // The start-up check; runs once after the first frame.
     QCoro::Task<> checkExistent();
@@ -51,6 +54,8 @@ protected:
     void onDisposed() override;
 
 private:
+    // The text of the store problem noted since it was last said, then none.
+    static QString storeProblemText();
     void doneLoading();
     void endCheck();
     // The first handshake failed: the backend knows no key of this device, so every start
@@ -63,6 +68,7 @@ private:
     bool m_isDoneLoading = false;
     bool m_checkStarted = false;
     bool m_checkEnded = false;
+    QString m_failureText;
     zelvo::Timer m_noticeTimer;
     zelvo::Timer m_joinedTimer;
 };
