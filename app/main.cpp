@@ -30,6 +30,7 @@
 #include "shell/my_app.h"
 #include "shell/qml_setup.h"
 #include "shell/screen_routes.h"
+#include "shell/termination_signals.h"
 #include "shell/qt_system_tray.h"
 #include "shell/quick_window_control.h"
 #include "shell/view_precompiler.h"
@@ -143,6 +144,7 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     zelvo::installBackendOperationHooks();
 
     application = new Application(*host, std::move(firstViews));
+    TerminationSignals::install([] { application->main.tray().handleMenuItem(QStringLiteral("exit")); });
     MyApp::setStartupCheckWait([] { return application->window.waitUntilFirstFrame(); });
     zelvo::DesktopServices::setInstance(&application->desktop);
     application->main.run();

@@ -61,7 +61,7 @@ QCoro::Task<> TrayController::exitApplication()
     m_exiting = true;
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        co_await m_tunnels.stopAllTunnels();
+        co_await m_tunnels.shutDown();
     } catch (const std::exception &error) {
         qCWarning(lcTrayController) << "stopping the tunnels failed:" << error.what();
     }

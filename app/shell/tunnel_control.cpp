@@ -7,6 +7,7 @@ namespace {
 class ManagerTunnels final : public TunnelControl {
 public:
     QCoro::Task<> stopAllTunnels() override { co_await Utils::stopAllTunnels(); }
+    QCoro::Task<> shutDown() override { co_await Utils::shutDownTunnels(); }
 };
 
 } // namespace

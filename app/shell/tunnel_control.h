@@ -1,6 +1,6 @@
 #pragma once
-// How the shell stops every tunnel (the tray's "Exit"): the tunnel manager by default, a fake in
-// tests.
+// How the shell stops every tunnel (at start when nothing answers, and the tray's "Exit"): the
+// tunnel manager by default, a fake in tests.
 
 #include "core/base/seam.h"
 
@@ -11,6 +11,8 @@ public:
     virtual ~TunnelControl() = default;
     // Completes when every tunnel has stopped.
     virtual QCoro::Task<> stopAllTunnels() = 0;
+    // Before the process ends: also a start under way and every tunnel this process started.
+    virtual QCoro::Task<> shutDown() { return stopAllTunnels(); }
 };
 
 template <>

@@ -6,6 +6,7 @@
 #include "core/base/settings.h"
 #include "core/events/app_notification_center.h"
 #include "core/security/stored_preferences.h"
+#include "core/tunnels/vpn_manager.h"
 #include "models/notification_model.h"
 #include "screens/main_page/placeholder_page.h"
 #include "screens/network_switcher/leave_confirm_dialog.h"
@@ -18,6 +19,7 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QPointer>
 
 namespace {
@@ -41,6 +43,8 @@ protected:
     }
     void TearDown() override
     {
+        // The quit test shut the process's tunnels down; the process goes on here.
+        VpnManager::instance().allowStartsAgain();
         SettingsScreen::exitProcess = {};
         ScreenRoutes::certificateList = {};
         ScreenRoutes::profileTransfer = {};
@@ -371,17 +375,31 @@ TEST_F(SettingsTest, TheBellCountsUnreadNotifications)
     EXPECT_EQ(screen->unreadCount(), 3);
 }
 
-TEST_F(SettingsTest, QuittingStopsTheTunnelThenEndsTheProcessFourSecondsLater)
+TEST_F(SettingsTest, QuittingStopsEveryTunnelOneStillStartingTooThenEndsTheProcessFourSecondsLater)
 {
     SettingsScreen *screen = openSettings();
     clock.setAutoAdvance(false);
+    // Another network's tunnel is still coming up when quit is tapped.
+    const QString starting = QStringLiteral("network-still-starting");
+    channel->delayMs[QStringLiteral("startTunnel")] = 3000;
+    auto start = Utils::startTunnelWithConfig(AppState::userCurrentNetwork->networkSetupResponse->wgConfig, starting);
     channel->calls.clear();
     QCoro::Task<> quitting = screen->quitApp();
+    clock.advanceBy(2999);
+    flush();
+    EXPECT_TRUE(channel->networkIds(QStringLiteral("stopTunnel")).empty());
+    clock.advanceBy(1);
     ASSERT_TRUE(waitUntil([&] { return !channel->networkIds(QStringLiteral("stopTunnel")).empty(); }));
     flush();
     const qint64 stoppedAt = clock.elapsedMs();
-    EXPECT_EQ(channel->networkIds(QStringLiteral("stopTunnel")), std::vector<std::string>{networkId.toStdString()});
+    std::vector<std::string> stopped = channel->networkIds(QStringLiteral("stopTunnel"));
+    std::sort(stopped.begin(), stopped.end());
+    std::vector<std::string> expected{networkId.toStdString(), starting.toStdString()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stopped, expected);
     EXPECT_EQ(snackBars, QStringList{Utils::getString("quitting_the_app")});
+    // Nothing starts any more.
+    EXPECT_FALSE(runTask(Utils::startTunnelWithConfig(AppState::userCurrentNetwork->networkSetupResponse->wgConfig)));
     clock.advanceBy(SettingsScreen::quitDelayMs - 1);
     EXPECT_TRUE(exits.empty());
     // Leaving the settings does not cancel the exit.
@@ -390,7 +408,7 @@ TEST_F(SettingsTest, QuittingStopsTheTunnelThenEndsTheProcessFourSecondsLater)
     ASSERT_EQ(exits.size(), 1u);
     EXPECT_EQ(exits[0].code, 0);
     EXPECT_EQ(exits[0].atMs - stoppedAt, SettingsScreen::quitDelayMs);
-    EXPECT_EQ(exits[0].stopsBefore, 1u);
+    EXPECT_EQ(exits[0].stopsBefore, 2u);
 }
 
 TEST_F(SettingsTest, TheVersionFooterAndTheSupportPage)

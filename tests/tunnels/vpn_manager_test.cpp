@@ -342,6 +342,28 @@ TEST_F(VpnManagerTest, StopAllFallsBackForEveryNetworkAfterTheFirstFailedNativeS
     EXPECT_EQ(spy.count(), 0); // idle already, and never disconnecting
 }
 
+TEST_F(VpnManagerTest, ShutDownWaitsForAStartUnderWayStopsItsTunnelAndTakesNoOther)
+{
+    zelvo::test::VirtualScheduler clock;
+    m_channel->delayMs["startTunnel"] = 5000;
+    AppState::userNetworkMap->insert(QStringLiteral("kept"), network(QStringLiteral("kept")));
+    auto m = manager();
+    // Started for a network that has left the map since: only this process knows its tunnel.
+    auto starting = m->startTunnel(meshConfig(), QStringLiteral("left"));
+    auto shuttingDown = m->shutDown();
+    clock.advanceBy(4999);
+    EXPECT_TRUE(m_channel->networkIds("stopTunnel").empty());
+    clock.advanceBy(1);
+    EXPECT_TRUE(runTask(std::move(starting)));
+    EXPECT_TRUE(runTask(std::move(shuttingDown)));
+    EXPECT_EQ(m_channel->networkIds("stopTunnel"), (std::vector<std::string>{"kept", "left"}));
+    EXPECT_EQ(m->state(), VpnManagerState::idle);
+
+    EXPECT_FALSE(runTask(m->startTunnel(meshConfig())));
+    EXPECT_EQ(m_channel->networkIds("startTunnel"), (std::vector<std::string>{"left"}));
+    EXPECT_EQ(m->state(), VpnManagerState::idle);
+}
+
 TEST_F(VpnManagerTest, StopPassesThroughDisconnecting)
 {
     auto m = manager();

@@ -6,8 +6,14 @@
 #include "shell/uuid_v1.h"
 #include "shell/window_setup.h"
 #include "shell/startup_steps.h"
+#include "shell/termination_signals.h"
 #include "core/utils/folders.h"
 #include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -262,6 +268,43 @@ TEST_F(StartupTest, ExitStopsEveryTunnelBeforeTheWindowGoes)
     clock.advanceBy(1);
     EXPECT_TRUE(window.destroyed);
     EXPECT_EQ(log, (QStringList{"tunnels stopping", "tunnels stopped", "window destroy"}));
+}
+
+TEST(TerminationSignals, ARequestToEndRunsTheExitOnTheEventLoop)
+{
+    // A second signal while the exit is under way ends the process at once.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TerminationSignals::install([] {});
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        // Each of them in a process of its own: the first request is the one that counts.
+        EXPECT_EXIT(
+            {
+                auto log = std::make_shared<QStringList>();
+                TerminationSignals::install([log] {
+                    log->append(QThread::currentThread() == QCoreApplication::instance()->thread() ? "exit on the loop"
+                                                                                                : "exit elsewhere");
+                });
+                std::raise(signalNumber);
+                // Nothing runs inside the handler itself.
+                if (!log->isEmpty())
+                    std::_Exit(2);
+                QElapsedTimer waited;
+                waited.start();
+                while (log->isEmpty() && waited.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                std::_Exit(*log == QStringList{"exit on the loop"} ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(TimeBasedUuid, IsVersionOneRfcVariantAndNeverRepeats)

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <qcoro/qcoroprocess.h>
+#include <qcoro/qcorosignal.h>
 
 #include <cerrno>
 #include <cstring>
@@ -146,10 +147,30 @@ void VpnManager::setState(VpnManagerState state)
 
 QCoro::Task<bool> VpnManager::startTunnel(WgConfigModelPtr config, std::optional<QString> networkID)
 {
-    if (m_state == VpnManagerState::creatingTunnel)
+    if (m_shuttingDown || m_state == VpnManagerState::creatingTunnel)
         co_return false;
     if (!networkID)
         networkID = AppState::currentNetworkID();
+    if (networkID && !m_startedIDs.contains(*networkID))
+        m_startedIDs.append(*networkID);
+    QPointer<VpnManager> self(this);
+    ++m_startsUnderWay;
+    bool started = false;
+    try {
+        auto starting = runStart(std::move(config), networkID);
+        started = co_await std::move(starting);
+    } catch (const std::exception &e) {
+        VpnDebugLog::log(QStringLiteral("Start error: ") + QString::fromUtf8(e.what()));
+    }
+    if (self) {
+        --m_startsUnderWay;
+        emit startEnded();
+    }
+    co_return started;
+}
+
+QCoro::Task<bool> VpnManager::runStart(WgConfigModelPtr config, std::optional<QString> networkID)
+{
     QPointer<VpnManager> self(this);
     setState(VpnManagerState::creatingTunnel);
     if (co_await nativeStart(config, networkID)) {
@@ -288,13 +309,39 @@ QCoro::Task<bool> VpnManager::fallbackStop(std::optional<QString> networkID)
 
 QCoro::Task<bool> VpnManager::stopAllTunnels()
 {
+    // Kept out of the co_await expression: g++ 12 mishandles temporaries there.
+    QStringList ids = AppState::userNetworkMap ? AppState::userNetworkMap->keys() : QStringList();
+    auto stopping = stopTunnels(std::move(ids));
+    co_await std::move(stopping);
+    co_return true;
+}
+
+QCoro::Task<bool> VpnManager::shutDown()
+{
+    m_shuttingDown = true;
     QPointer<VpnManager> self(this);
-    const QStringList ids = AppState::userNetworkMap ? AppState::userNetworkMap->keys() : QStringList();
+    // A start under way would bring its tunnel up after the stop.
+    while (self && m_startsUnderWay > 0)
+        co_await qCoro(this, &VpnManager::startEnded);
+    if (!self)
+        co_return true;
+    QStringList ids = AppState::userNetworkMap ? AppState::userNetworkMap->keys() : QStringList();
+    for (const QString &id : std::as_const(m_startedIDs))
+        if (!ids.contains(id))
+            ids.append(id);
+    auto stopping = stopTunnels(std::move(ids));
+    co_await std::move(stopping);
+    co_return true;
+}
+
+QCoro::Task<> VpnManager::stopTunnels(QStringList ids)
+{
+    QPointer<VpnManager> self(this);
     bool allStopped = true;
     for (const QString &id : ids) {
         const bool stopped = co_await nativeStop(id);
         if (!self)
-            co_return true;
+            co_return;
         if (!stopped) {
             allStopped = false;
             break;
@@ -304,11 +351,10 @@ QCoro::Task<bool> VpnManager::stopAllTunnels()
         for (const QString &id : ids) {
             co_await fallbackStop(id);
             if (!self)
-                co_return true;
+                co_return;
         }
     }
     setState(VpnManagerState::idle);
-    co_return true;
 }
 
 QCoro::Task<bool> VpnManager::isConnected()
@@ -372,6 +418,8 @@ QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config, std::optional<Q
 QCoro::Task<bool> stopTunnel(std::optional<QString> networkID) { return VpnManager::instance().stopTunnel(std::move(networkID)); }
 
 QCoro::Task<bool> stopAllTunnels() { return VpnManager::instance().stopAllTunnels(); }
+
+QCoro::Task<bool> shutDownTunnels() { return VpnManager::instance().shutDown(); }
 
 QCoro::Task<bool> isVPNConnected() { return VpnManager::instance().isConnected(); }
 

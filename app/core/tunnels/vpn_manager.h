@@ -50,6 +50,11 @@ public:
     QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
     // Every stored network's tunnel; always true.
     QCoro::Task<bool> stopAllTunnels();
+    // Before the process ends: no start is taken any more, a start under way is waited for, then
+    // every tunnel stops, the stored networks' and every one this process started. Always true.
+    QCoro::Task<bool> shutDown();
+    // For a process that goes on after a shut-down (tests): starts are taken again.
+    void allowStartsAgain() { m_shuttingDown = false; }
     // The plugin's answer, else whether the current network's gateway answers a ping.
     QCoro::Task<bool> isConnected();
 
@@ -63,6 +68,8 @@ public:
 signals:
     // Every change of the state; setting the state it already has publishes nothing.
     void stateChanged(VpnManagerState state);
+    // A start ended, whatever it gave.
+    void startEnded();
 
 private:
     struct ToolRun {
@@ -73,6 +80,8 @@ private:
     };
 
     void setState(VpnManagerState state);
+    QCoro::Task<bool> runStart(WgConfigModelPtr config, std::optional<QString> networkID);
+    QCoro::Task<> stopTunnels(QStringList ids);
     QCoro::Task<bool> nativeStart(WgConfigModelPtr config, std::optional<QString> networkID);
     QCoro::Task<bool> fallbackStart(WgConfigModelPtr config, std::optional<QString> networkID);
     QCoro::Task<bool> nativeStop(std::optional<QString> networkID);
@@ -86,6 +95,11 @@ private:
     std::function<QCoro::Task<bool>()> m_gatewayPing;
     int m_toolTimeoutMs = 0;
     VpnManagerState m_state = VpnManagerState::idle;
+    bool m_shuttingDown = false;
+    int m_startsUnderWay = 0;
+    // Every network whose tunnel this process asked to start: a network left meanwhile is no
+    // longer in the map, but its tunnel may still run.
+    QStringList m_startedIDs;
 };
 
 namespace Utils {
@@ -96,6 +110,8 @@ QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr config, std::optional<Q
 QCoro::Task<bool> stopTunnel(std::optional<QString> networkID = std::nullopt);
 // Always true.
 QCoro::Task<bool> stopAllTunnels();
+// VpnManager::shutDown of the process's manager.
+QCoro::Task<bool> shutDownTunnels();
 QCoro::Task<bool> isVPNConnected();
 
 } // namespace Utils

@@ -303,8 +303,8 @@ QCoro::Task<> SettingsScreen::openSupport()
 
 QCoro::Task<> SettingsScreen::quitApp()
 {
-    // The current network's tunnel goes before the process does.
-    co_await Utils::stopTunnel();
+    // Every tunnel goes before the process does, one still starting too.
+    co_await Utils::shutDownTunnels();
     Elements::showSnackBar(ScreenContext(), Utils::getString("quitting_the_app"));
     zelvo::scheduler().singleShot(quitDelayMs, [] { (exitProcess ? exitProcess : &defaultExit)(0); });
 }
