@@ -316,6 +316,8 @@ TEST_F(StartCheckTest, AStoreThatCannotBeReadIsNeverReplacedAndTheUserIsTold)
         if (backupToo) {
             ASSERT_TRUE(screen && screen->isDoneLoading());
             EXPECT_EQ(screen->failureText(), said);
+            // No fresh start that could not be stored, and no failed handshake blamed on the connection.
+            EXPECT_FALSE(topScreen<AlertDialog>());
         } else {
             EXPECT_TRUE(topScreen<NetworkContainerScreen>());
             EXPECT_EQ(SnackBarMessenger::instance().text(), said);

@@ -119,9 +119,12 @@ QCoro::Task<> OnboardingScreen::checkExistent()
         Utils::deleteFromSecureStore(QStringLiteral("networkData"));
         network.reset();
     }
+    // Nothing read from a store that cannot be read is missing: no fresh start would be stored,
+    // and its handshake's failure would blame the connection.
+    const bool storeReadable = zelvo::SecureStore::shared().readable();
     if (!network) {
         if (AppState::userNetworkMap->isEmpty()) {
-            bool made = Utils::getHandShakeMade();
+            bool made = Utils::getHandShakeMade() || !storeReadable;
             if (!made)
                 made = co_await freshStart();
             if (self)
@@ -143,7 +146,9 @@ QCoro::Task<> OnboardingScreen::checkExistent()
         keys.reset(); // a damaged key entry counts as none
     }
     if (!keys) {
-        const bool made = co_await freshStart();
+        bool made = !storeReadable;
+        if (!made)
+            made = co_await freshStart();
         if (self)
             self->doneLoading();
         if (!made && self)
