@@ -149,6 +149,9 @@ TEST_F(RefreshLoopTest, ATunnelThatIsDownIsStartedTwiceThenTheToast)
         toasts.clear();
         if (!c.networkStored)
             ASSERT_TRUE(Utils::deleteFromSecureStore(QStringLiteral("networkData")));
+        // An edit held in memory only: asking whether a network is stored must not undo it.
+        const ZelvoNetworkModelPtr current = AppState::userCurrentNetwork;
+        current->friendlyName = QStringLiteral("a name not stored yet");
         const qint64 start = clock.elapsedMs();
         page->updateList(true);
         drain();
@@ -158,6 +161,8 @@ TEST_F(RefreshLoopTest, ATunnelThatIsDownIsStartedTwiceThenTheToast)
         EXPECT_EQ(since(pageTunnels.starts, start), c.starts);
         EXPECT_EQ(toasts.contains(QStringLiteral("The VPN could not be started. Please try again.")), c.toast) << toasts.join('|').toStdString();
         EXPECT_FALSE(page->loading());
+        EXPECT_EQ(AppState::userCurrentNetwork, current);
+        EXPECT_EQ(AppState::userCurrentNetwork->friendlyName, QStringLiteral("a name not stored yet"));
         if (!c.networkStored)
             ASSERT_TRUE(Utils::saveCurrentNetworkWithNetworkSetupResponse(setup));
     }

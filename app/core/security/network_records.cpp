@@ -56,19 +56,23 @@ bool hasText(const std::optional<QString> &text) { return text && !text->isEmpty
 
 } // namespace
 
-ZelvoNetworkModelPtr getUserNetworkStoredData()
+ZelvoNetworkModelPtr readUserNetworkStoredData()
 {
     try {
         const auto json = readStored(kNetworkData);
-        if (!json)
-            return nullptr;
-        auto network = ZelvoNetworkModel::fromJson(*json);
-        AppState::setUserCurrentNetwork(network);
-        return network;
+        return json ? ZelvoNetworkModel::fromJson(*json) : nullptr;
     } catch (const std::exception &e) {
         qCWarning(lcNetworks) << "The stored current network cannot be read:" << e.what();
         return nullptr;
     }
+}
+
+ZelvoNetworkModelPtr getUserNetworkStoredData()
+{
+    ZelvoNetworkModelPtr network = readUserNetworkStoredData();
+    if (network)
+        AppState::setUserCurrentNetwork(network);
+    return network;
 }
 
 bool saveCurrentNetwork(const ZelvoNetworkModelPtr &network)

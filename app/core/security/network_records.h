@@ -16,6 +16,8 @@ namespace Utils {
 // The stored current network, made current (which sets the role); null when there is none or
 // it cannot be read.
 ZelvoNetworkModelPtr getUserNetworkStoredData();
+// The same record, read only: the current network in memory (with edits not yet stored) stays.
+ZelvoNetworkModelPtr readUserNetworkStoredData();
 // Stores the network as current and makes it current; the record becomes current even when the
 // write fails, and the write's result is returned.
 bool saveCurrentNetwork(const ZelvoNetworkModelPtr &network);

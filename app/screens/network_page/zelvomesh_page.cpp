@@ -341,7 +341,8 @@ QCoro::Task<bool> ZelvomeshPage::tryToConnectToVPN(WgConfigModelPtr config, int 
             continue;
         }
         setLoading(false);
-        const ZelvoNetworkModelPtr stored = Utils::getUserNetworkStoredData();
+        // Only asks whether one is stored: the current network in memory stays as it is.
+        const ZelvoNetworkModelPtr stored = Utils::readUserNetworkStoredData();
         if (stored && stored->networkID)
             Elements::showCircularSnackBar(Utils::getString(QStringLiteral("failed_to_start_the_vpn_server")));
         co_return false;
