@@ -1,5 +1,6 @@
 // The network page offscreen on the real root: a device removed through its card's menu and the
-// confirmation, by taps.
+// confirmation, by taps; a long list that keeps its place across refreshes, its reused delegates
+// showing the model's rows.
 #include "devices/network_view_fixture.h"
 #include "network_page/tunnel_up.h"
 
@@ -8,6 +9,7 @@
 #include "screens/network_page/zelvomesh_page.h"
 #include "widgets/confirm_dialog.h"
 
+#include <QQmlProperty>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
@@ -44,6 +46,163 @@ protected:
 
     TunnelUp tunnels;
 };
+
+// The tunnel found down while `down`: a refresh's loading band shows until its recheck after.
+class TunnelUpAtTheRecheck final : public PageTunnels {
+public:
+    QCoro::Task<bool> isVPNConnected() override { co_return !down; }
+    QCoro::Task<bool> startTunnelWithConfig(WgConfigModelPtr) override { co_return true; }
+    QCoro::Task<bool> getTunnelConnected() override { co_return true; }
+    QCoro::Task<bool> stopTunnel(std::optional<QString>) override { co_return true; }
+    bool down = false;
+};
+
+class LongListView : public NetworkPageView {
+protected:
+    void SetUp() override
+    {
+        NetworkPageView::SetUp();
+        PageTunnels::setInstance(&bandTunnels);
+    }
+
+    // A few rounds of the loop at the same virtual time: bindings, polish and late calls settle.
+    void settle()
+    {
+        for (int round = 0; round < 5; ++round) {
+            clock.runDue();
+            QTest::qWait(10);
+        }
+    }
+
+    // The row at the top of the list and how far the list is scrolled into it.
+    struct TopRow {
+        QString key;
+        qreal offset = 0;
+    };
+    TopRow topRow() const
+    {
+        int row = -1;
+        const qreal contentY = list->property("contentY").toReal();
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
+                                  Q_ARG(qreal, contentY + 1));
+        QQuickItem *item = row >= 0 ? delegateAt(row) : nullptr;
+        return item ? TopRow{home->list()->keyAt(row), contentY - item->y()} : TopRow{};
+    }
+    QQuickItem *delegateAt(int row) const
+    {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        return item;
+    }
+    static void textsOf(QQuickItem *item, QStringList &out)
+    {
+        if (item->isVisible() && item->inherits("QQuickText"))
+            out << item->property("text").toString();
+        for (QQuickItem *child : item->childItems())
+            textsOf(child, out);
+    }
+
+    // Every delegate in sight and in the cache shows its own row: the hub bar with its name, or
+    // the card of its device with the device's title (a reused delegate must not keep another's).
+    void expectDelegatesShowTheModel() const
+    {
+        const std::vector<PageRow> &rows = home->list()->rows();
+        int shown = 0;
+        for (int row = 0; row < int(rows.size()); ++row) {
+            QQuickItem *loader = delegateAt(row);
+            if (!loader)
+                continue;
+            ++shown;
+            SCOPED_TRACE(rows[std::size_t(row)].key.toStdString());
+            auto *loaded = qvariant_cast<QQuickItem *>(loader->property("item"));
+            ASSERT_TRUE(loaded);
+            QStringList texts;
+            textsOf(loaded, texts);
+            const PageRow &expected = rows[std::size_t(row)];
+            EXPECT_EQ(loader->property("isHub").toBool(), expected.isHub);
+            if (expected.isHub) {
+                EXPECT_TRUE(findItem(loaded, QStringLiteral("hubMenu_") + expected.hubID));
+                EXPECT_TRUE(texts.contains(expected.hubName)) << texts.join('|').toStdString();
+            } else {
+                EXPECT_TRUE(findItem(loaded, QStringLiteral("deviceCard_") + expected.card.deviceID));
+                EXPECT_TRUE(texts.contains(expected.card.title)) << texts.join('|').toStdString();
+            }
+        }
+        EXPECT_GE(shown, 5);
+    }
+
+    TunnelUpAtTheRecheck bandTunnels;
+    QPointer<ZelvomeshPage> home;
+    QPointer<QQuickItem> list;
+};
+
+TEST_F(LongListView, ARefreshWithTheLoadingBandKeepsTheTopRowAndItsOffsetAndEveryDelegateShowsItsRow)
+{
+    makeNetwork(QStringLiteral("Home lab"));
+    const QString networkID = *AppState::currentNetworkID();
+    backend.control({{"op", "populate"}, {"networkID", networkID.toStdString()}, {"devices", 90}, {"hubs", 4}});
+    listDevices();
+    AppState::currentTab = TabsEnum::home;
+    Navigator::instance().push(ZelvomeshPage::makeRoute());
+    home = top<ZelvomeshPage>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitUntil([&] {
+        list = findVisible(window.contentItem(), QStringLiteral("deviceList"));
+        return list && !home->loading() && list->property("count").toInt() > 90;
+    }));
+
+    // At the top: the main hub's bar, then this device.
+    const std::vector<PageRow> &rows = home->list()->rows();
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(rows[0].hubName, QStringLiteral("Main hub"));
+    EXPECT_EQ(rows[1].card.deviceID, *AppState::currentDeviceID());
+    expectDelegatesShowTheModel();
+
+    struct Case {
+        const char *name;
+        bool rowAddedAbove;
+        bool band;
+    };
+    for (const Case &c : {Case{"the same rows, with the band", false, true},
+                          Case{"a device added to the main hub, above, without the band", true, false},
+                          Case{"a device added to the main hub, above, with the band", true, true}}) {
+        SCOPED_TRACE(c.name);
+        // Well into the third hub, part of a row scrolled off.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 62), Q_ARG(int, 0 /* ListView.Beginning */));
+        QQmlProperty::write(list, QStringLiteral("contentY"), list->property("contentY").toReal() + 17);
+        settle();
+        const TopRow before = topRow();
+        ASSERT_FALSE(before.key.isEmpty());
+        ASSERT_GT(before.offset, 0);
+        const int count = list->property("count").toInt();
+        if (c.rowAddedAbove)
+            addDevice({{"nickname", "added above"}});
+
+        const int rows = count + (c.rowAddedAbove ? 1 : 0);
+        bandTunnels.down = c.band;
+        home->updateList(c.band);
+        if (c.band) {
+            ASSERT_TRUE(waitUntil([&] { return home->loading(); }));
+            bandTunnels.down = false;
+            EXPECT_EQ(list->property("count").toInt(), 0); // the band stands in for the rows
+        }
+        ASSERT_TRUE(waitUntil([&] { return !home->loading() && list->property("count").toInt() == rows; }));
+        settle(); // the restore runs a moment later
+        const TopRow after = topRow();
+        EXPECT_EQ(after.key, before.key);
+        EXPECT_NEAR(after.offset, before.offset, 0.5);
+        expectDelegatesShowTheModel();
+    }
+
+    // Back at the top ("Home"): the main hub's bar and this device, in the delegates too.
+    QQmlProperty::write(list, QStringLiteral("contentY"), list->property("originY"));
+    settle();
+    expectDelegatesShowTheModel();
+    QStringList texts;
+    textsOf(delegateAt(0), texts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Main hub"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(findItem(delegateAt(1), QStringLiteral("deviceCard_") + *AppState::currentDeviceID()));
+}
 
 TEST_F(NetworkPageView, ADeviceRemovedFromItsCardsMenuIsGoneFromTheStandInAndTheList)
 {

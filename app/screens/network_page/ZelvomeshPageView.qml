@@ -25,6 +25,9 @@ Rectangle {
         property real keptOffset: 0
         onRowsShownChanged: {
             if (!rowsShown) {
+                // Rows changed in this same turn are laid out first, else the row read here is
+                // the one that stood at the top before them.
+                forceLayout()
                 const row = indexAt(width / 2, contentY + 1)
                 const item = row >= 0 ? itemAtIndex(row) : null
                 keptKey = item ? view.screen.list.keyAt(row) : ""
@@ -45,7 +48,9 @@ Rectangle {
                 contentY = Math.min(item.y + keptOffset, Math.max(originY, contentHeight + originY - height))
         }
         cacheBuffer: 400
-        reuseItems: true
+        // Not reused: a delegate taken back from the pool after the rows changed above it kept
+        // another row's hub bar or card.
+        reuseItems: false
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
         Accessible.name: Strings.get("home")
