@@ -20,7 +20,7 @@ CurrentNetwork::Values CurrentNetwork::Values::read()
 {
     Values v;
     v.role = AppState::userRole.name();
-    v.roleText = AppState::userRole.toString();
+    v.roleText = Utils::roleDisplayText(AppState::userRole);
     v.isNetworkAdmin = Utils::isNetworkAdmin();
     const ZelvoNetworkModelPtr &network = AppState::userCurrentNetwork;
     if (!network)

@@ -1,6 +1,6 @@
 // The application's button: a gradient box that shrinks to 0.95 while pressed and runs its
 // action 250 ms after a press that has ended by then (AnimatedButtonState). A label longer than
-// the button wraps, and the button grows to hold its lines.
+// the button wraps, and the button grows to hold its lines (or a taller content of its own).
 import QtQuick
 import Zelvomesh
 import Zelvomesh.Theme
@@ -27,7 +27,8 @@ Item {
     readonly property alias pressed: buttonState.pressed
 
     // The height the label needs: the given height unless its lines want more.
-    readonly property real shownHeight: childInsideContent === null ? Math.max(buttonHeight, label.implicitHeight + 12) : buttonHeight
+    readonly property real shownHeight: Math.max(buttonHeight,
+                                                 childInsideContent === null ? label.implicitHeight + 12 : content.height)
     implicitWidth: buttonWidth
     implicitHeight: shownHeight
     activeFocusOnTab: isEnabled
@@ -78,6 +79,7 @@ Item {
             }
         }
         Loader {
+            id: content
             anchors.centerIn: parent
             sourceComponent: button.childInsideContent
             active: button.childInsideContent !== null

@@ -3,6 +3,7 @@
 #include "core/network/api_caller.h"
 #include "core/security/network_records.h"
 #include "core/state/app_state.h"
+#include "core/utils/translations.h"
 #include "models/device.h"
 #include "models/zelvo_network_model.h"
 #include "support/run_task.h"
@@ -23,6 +24,9 @@
 namespace gallery {
 
 namespace {
+
+int g_width = 400;
+QString g_locale = QStringLiteral("en_GB");
 
 std::vector<Shot> &registry()
 {
@@ -55,13 +59,33 @@ zelvo::test::BackendProcess &backend()
     return *process;
 }
 
+void setLocaleName(const QString &name)
+{
+    g_locale = name;
+}
+
+void useLocale()
+{
+    Utils::overrideSystemLocaleName(g_locale);
+}
+
+void Stage::setWidth(int width)
+{
+    g_width = width;
+}
+
+int Stage::width()
+{
+    return g_width;
+}
+
 Stage::Stage()
 {
     Shell::prepareEngine(m_engine);
-    m_window.resize(kWidth, kHeight);
+    m_window.resize(width(), kHeight);
     m_window.setColor(QColor(0xFF1E192C));
     size_utils::reset();
-    size_utils::setViewSource({[] { return QSizeF(kWidth, kHeight); }, {}});
+    size_utils::setViewSource({[] { return QSizeF(width(), kHeight); }, {}});
     m_animations.install();
 }
 
@@ -81,7 +105,7 @@ QQuickItem *Stage::load(const QByteArray &qml, const QVariantMap &context)
     if (!m_root)
         throw std::runtime_error(component.errorString().toStdString());
     m_root->setParentItem(m_window.contentItem());
-    m_root->setSize(QSizeF(kWidth, kHeight));
+    m_root->setSize(QSizeF(width(), kHeight));
     m_window.show();
     advance(0);
     return m_root.get();
@@ -103,7 +127,7 @@ bool Stage::waitUntil(const std::function<bool()> &done)
 {
     QElapsedTimer real;
     real.start();
-    while (!done() && real.elapsed() < 20000) {
+    while (!done() && real.elapsed() < 60000) {
         m_clock.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::usleep(500);

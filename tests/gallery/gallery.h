@@ -1,7 +1,8 @@
 #pragma once
 // The screens gallery: every screen in its main states as a PNG, for people to review. A shot
-// is one state of one screen, made on a Stage (a 400 x 720 window with the application's QML
-// engine and a virtual clock); add one with a single line in a *_shots.cpp file here:
+// is one state of one screen, made on a Stage (a window 400 px wide unless the gallery is run at
+// another width, 720 high, with the application's QML engine and a virtual clock); add one with
+// a single line in a *_shots.cpp file here:
 //
 //   ZELVO_GALLERY_SHOT("pairing-waiting", [](gallery::Stage &stage) { ... stage.load(...); });
 //
@@ -37,8 +38,10 @@ private:
 
 class Stage {
 public:
-    static constexpr int kWidth = 400;
     static constexpr int kHeight = 720;
+    // The width of every stage made from now on (400 px unless set).
+    static void setWidth(int width);
+    static int width();
 
     Stage();
     ~Stage();
@@ -60,7 +63,8 @@ public:
     // Moves virtual time on and lets the scene lay out and paint.
     void advance(qint64 ms);
     // Runs the event loop until `done`, virtual time moving on by 100 ms each round while it
-    // waits (loopback traffic to the stand-in takes real time); at most 20 s of real time.
+    // waits (loopback traffic to the stand-in takes real time); at most 60 s of real time
+    // (a loaded machine takes that long to run the 20 s of virtual time an exit-node update waits).
     bool waitUntil(const std::function<bool()> &done);
     QImage grab();
 
@@ -86,6 +90,11 @@ int add(const QString &name, Make make);
 // use, with the client's settings pointed at it. Shots seed it through its control channel.
 zelvo::test::BackendProcess &backend();
 const std::vector<Shot> &shots();
+
+// The locale every shot is shown in ("en_GB" unless the gallery is run in another language); a
+// shot that resets the application's locale sets this one.
+void setLocaleName(const QString &name);
+void useLocale();
 
 // Seeds for shots. A network of this account's own at the stand-in, stored as the current one
 // (keys and the handshake done before).

@@ -49,7 +49,7 @@ ZelvoCertificatePtr key(const QString &id, const QString &name, qint64 aheadMs, 
 }
 
 // An owner's network with three hubs and, unless `withKeys` is false, four keys listed before;
-// English texts; the root over a plain page. The stand-in answers no request of this user, so
+// texts in the gallery's language; the root over a plain page. The stand-in answers no request of this user, so
 // what the shot seeds stays.
 void ownerNetwork(gallery::Stage &stage, bool withKeys = true)
 {
@@ -57,7 +57,7 @@ void ownerNetwork(gallery::Stage &stage, bool withKeys = true)
     QFile texts(QStringLiteral(ZELVO_SOURCE_DIR "/assets/translations.json"));
     if (texts.open(QIODevice::ReadOnly))
         Utils::setTranslationsMap(Json::parse(texts.readAll().toStdString(), nullptr, false));
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
 
     AppState::resetAllFields();
     auto home = std::make_shared<ZelvoNetworkModel>();

@@ -75,7 +75,7 @@ struct Net {
     QString networkID;
 };
 
-// A fresh installation with a network of its own at the stand-in, English texts.
+// A fresh installation with a network of its own at the stand-in, texts in the gallery's language.
 Net ownNetwork(gallery::Stage &stage)
 {
     gallery::backend();
@@ -83,7 +83,7 @@ Net ownNetwork(gallery::Stage &stage)
     QFile::remove(zelvo::PreferencesStore::shared().filePath());
     AppState::resetAllFields();
     AppState::currentTab = TabsEnum::unknown;
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
     Utils::setIsFromChinaCache(false);
     Utils::exitNodeFetchFailures = 0;
     Navigator::instance().clear();
@@ -188,7 +188,12 @@ ZelvomeshPage *openPage(gallery::Stage &stage)
         throw std::runtime_error("the home tab is not the network page");
     if (!stage.waitUntil([&] { return !page || (!page->loading() && page->backendCallsInFlight() == 0 && page->list()->rowCount() > 0); })
         || !page)
-        throw std::runtime_error("the page's first refresh did not end");
+        throw std::runtime_error(page ? QStringLiteral("the page's first refresh did not end (loading %1, calls %2, rows %3)")
+                                            .arg(page->loading())
+                                            .arg(page->backendCallsInFlight())
+                                            .arg(page->list()->rowCount())
+                                            .toStdString()
+                                      : std::string("the page went away"));
     stage.advance(500);
     return page;
 }

@@ -69,7 +69,7 @@ ScreenState *homeNetwork(gallery::Stage &stage)
     QFile texts(QStringLiteral(ZELVO_SOURCE_DIR "/assets/translations.json"));
     if (texts.open(QIODevice::ReadOnly))
         Utils::setTranslationsMap(Json::parse(texts.readAll().toStdString(), nullptr, false));
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
 
     AppState::resetAllFields();
     const ZelvoNetworkModelPtr home = network(QStringLiteral("net-7QK2"), QStringLiteral("Home lab"));

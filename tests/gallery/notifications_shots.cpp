@@ -36,7 +36,7 @@ void userWith(gallery::Stage &stage, const Json &box)
     AppState::resetAllFields();
     // The cache outlives a reset of the process state.
     AppState::userNotifications.clear();
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
     Navigator::instance().clear();
     SnackBarMessenger::instance().clear();
     Utils::generateAndSaveUserKeys();

@@ -34,14 +34,14 @@ public:
     }
 };
 
-// A fresh installation pointed at the stand-in, English texts, the root view empty.
+// A fresh installation pointed at the stand-in, texts in the gallery's language, the root view empty.
 void freshInstallation(gallery::Stage &stage)
 {
     gallery::backend();
     zelvo::SecureStore::shared().removeAll();
     QFile::remove(zelvo::PreferencesStore::shared().filePath());
     AppState::resetAllFields();
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
     Navigator::instance().clear();
     SnackBarMessenger::instance().clear();
     stage.keep(new ClearsTheNavigator);

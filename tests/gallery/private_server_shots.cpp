@@ -53,7 +53,7 @@ public:
     zelvo::test::FakePingRunner ping;
 };
 
-// A fresh installation with a network of its own at the stand-in, English texts.
+// A fresh installation with a network of its own at the stand-in, texts in the gallery's language.
 void ownNetwork(gallery::Stage &stage)
 {
     gallery::backend();
@@ -61,7 +61,7 @@ void ownNetwork(gallery::Stage &stage)
     QFile::remove(zelvo::PreferencesStore::shared().filePath());
     AppState::resetAllFields();
     AppState::currentTab = TabsEnum::unknown;
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
     Utils::setIsFromChinaCache(false);
     Utils::exitNodeFetchFailures = 0;
     Navigator::instance().clear();
@@ -177,7 +177,7 @@ void helpVideo(gallery::Stage &stage)
 {
     gallery::backend();
     AppState::resetAllFields();
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
     Navigator::instance().clear();
     stage.keep(new ServerSession);
     Route *route = Navigator::instance().push(PromoVideoPlayer::makeRoute(PromoVideoType::connected));

@@ -41,13 +41,13 @@ NotificationModelPtr notification(const char *id, NotificationStatus status)
 }
 
 // An owner's network with a WireGuard configuration of two peers, three unread notifications,
-// English texts; the root shown with the settings (a tab, or a page over a plain page).
+// texts in the gallery's language; the root shown with the settings (a tab, or a page over a plain page).
 SettingsScreen *settings(gallery::Stage &stage, bool page, ZelvomeshRole role = ZelvomeshRole::owner)
 {
     QFile texts(QStringLiteral(ZELVO_SOURCE_DIR "/assets/translations.json"));
     if (texts.open(QIODevice::ReadOnly))
         Utils::setTranslationsMap(Json::parse(texts.readAll().toStdString(), nullptr, false));
-    Utils::overrideSystemLocaleName(QStringLiteral("en_GB"));
+    gallery::useLocale();
 
     AppState::resetAllFields();
     auto network = std::make_shared<ZelvoNetworkModel>();

@@ -4,6 +4,8 @@
 
 #include "core/events/app_notification_center.h"
 #include "core/state/app_state.h"
+#include "core/utils/folders.h"
+#include "core/utils/translations.h"
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
@@ -137,6 +139,9 @@ TEST_F(RootViewTest, TheSettingsBadgeFollowsTheUnreadNotificationsWithoutARebuil
 
 TEST_F(RootViewTest, ABoundViewSeesTheCurrentNetworksNewNameWithoutARebuild)
 {
+    Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
+    Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
+    Utils::initTranslations();
     auto network = std::make_shared<ZelvoNetworkModel>();
     network->networkID = QStringLiteral("net-1");
     AppState::setUserCurrentNetwork(network);
@@ -155,6 +160,12 @@ TEST_F(RootViewTest, ABoundViewSeesTheCurrentNetworksNewNameWithoutARebuild)
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::zelvoFriendlyNameWasChanged));
     settle(0);
     EXPECT_EQ(header->property("text").toString(), QStringLiteral("Office - Device"));
+    // The role reads in the user's language.
+    Utils::overrideSystemLocaleName(QStringLiteral("hi_IN"));
+    AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));
+    settle(0);
+    EXPECT_EQ(header->property("text").toString(), QStringLiteral("Office - डिवाइस"));
+    Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
     AppState::setUserCurrentNetwork(nullptr);
     AppNotificationCenter::post(QString::fromLatin1(AppNotificationName::currentNetworkWasChanged));
     settle(0);

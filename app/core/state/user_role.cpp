@@ -1,10 +1,26 @@
 #include "core/state/user_role.h"
 
 #include "core/state/app_state.h"
+#include "core/utils/translations.h"
 
 #include <algorithm>
 
 namespace Utils {
+
+QString roleDisplayText(ZelvomeshRole role)
+{
+    switch (role.value()) {
+    case ZelvomeshRole::owner:
+        return getString("role_owner");
+    case ZelvomeshRole::hubAdmin:
+        return getString("role_hub_admin");
+    case ZelvomeshRole::admin:
+        return getString("role_admin");
+    case ZelvomeshRole::device:
+        break;
+    }
+    return getString("role_device");
+}
 
 void updateUserRole(bool isNetworkAdmin)
 {

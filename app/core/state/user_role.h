@@ -2,6 +2,7 @@
 // The user's role in the current network, which decides the administration features offered.
 
 #include "models/device.h"
+#include "models/enums.h"
 #include "models/json.h"
 
 namespace Utils {
@@ -10,6 +11,10 @@ namespace Utils {
 // "isNetworkAdmin". The Json form counts only the boolean true.
 void updateUserRole(bool isNetworkAdmin);
 void updateUserRole(const Json &isNetworkAdmin);
+
+// The role as the user reads it, in the system language ("Owner", "Владелец"); the role's
+// toString stays the certificate's English form.
+QString roleDisplayText(ZelvomeshRole role);
 
 // The role is owner or admin.
 bool isNetworkAdmin();

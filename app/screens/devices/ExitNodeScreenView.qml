@@ -43,6 +43,8 @@ Rectangle {
                     width: parent.width - 24
                     spacing: 8
                     StandardText {
+                        width: parent.width
+                        wrapMode: Text.Wrap
                         color: "white"
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
@@ -53,14 +55,14 @@ Rectangle {
                         StandardText {
                             objectName: "exitUserName"
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             color: "white"
                             font.pixelSize: 18
                             text: view.screen.deviceName
                         }
                         StandardText {
                             width: parent.width
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                             color: "#99F1F0F1"
                             font.pixelSize: 12
                             text: view.screen.deviceAddress + " "

@@ -29,13 +29,13 @@ Item {
         color: control.checked ? control.activeColor : control.boxColor
         border.width: control.checked ? 0 : 2
         border.color: "#99F1F0F1"
-        StandardText {
+        // An icon, not a text: the tick's font has a line box taller than the box.
+        CustomImageView {
             anchors.centerIn: parent
             visible: control.checked
-            text: "\u2713"
-            color: "white"
-            font.pixelSize: 14
-            font.weight: Font.Bold
+            svgPath: "assets/images/icons/check.svg"
+            imageWidth: 14
+            imageHeight: 14
         }
     }
     TapArea {

@@ -77,7 +77,7 @@ Rectangle {
             objectName: "fileChooserEntry_" + name
             accessibleName: name
             width: list.width
-            height: 56
+            height: Math.max(56, texts.height + 12)
             action: () => view.screen.openEntry(entry.index)
 
             CustomImageView {
@@ -90,6 +90,7 @@ Rectangle {
                 color: entry.isFolder ? "#FFC107" : "#57B5F7"
             }
             Column {
+                id: texts
                 anchors.left: icon.right
                 anchors.leftMargin: 16
                 anchors.right: parent.right
@@ -107,7 +108,7 @@ Rectangle {
                 StandardText {
                     visible: entry.detail.length > 0
                     width: parent.width
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: "#8A93AE"
                     text: entry.detail

@@ -16,7 +16,8 @@ SheetFrame {
         property string iconPath: ""
         property color tint: "#F1F0F1"
         width: parent ? parent.width : 200
-        height: 52
+        // A label too long for one line wraps and the row grows.
+        height: Math.max(52, rowLabel.implicitHeight + 16)
         accessibleName: label
         CustomImageView {
             id: icon
@@ -28,11 +29,13 @@ SheetFrame {
             color: row.tint
         }
         StandardText {
+            id: rowLabel
             anchors.left: icon.right
             anchors.leftMargin: 16
             anchors.right: parent.right
+            anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             color: row.tint
             font.pixelSize: 15
             text: row.label

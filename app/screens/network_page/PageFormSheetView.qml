@@ -37,15 +37,20 @@ Item {
                 radius: 2
                 color: "#5A5D6E"
             }
+            // A title too long for the line wraps, the information button beside it.
             Row {
+                width: parent.width
                 spacing: 8
                 StandardText {
+                    width: Math.min(implicitWidth, parent.width - (sheetInfo.visible ? sheetInfo.width + parent.spacing : 0))
+                    wrapMode: Text.Wrap
                     font.pixelSize: 24
                     font.weight: Font.Bold
                     text: view.screen.title
                     Accessible.role: Accessible.Heading
                 }
                 SafeTapGestureDetector {
+                    id: sheetInfo
                     objectName: "sheetInfo"
                     visible: view.screen.hasInfo
                     accessibleName: Strings.get("what_is_a_quillon_hub")
@@ -71,6 +76,8 @@ Item {
             }
             StandardText {
                 visible: text.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
                 font.weight: Font.DemiBold
                 text: view.screen.label
             }

@@ -84,7 +84,7 @@ QString ZelvomeshPage::headerText() const
         else if (network->networkID)
             title = *network->networkID;
     }
-    return title + QStringLiteral(" - ") + AppState::userRole.toString();
+    return title + QStringLiteral(" - ") + Utils::roleDisplayText(AppState::userRole);
 }
 
 void ZelvomeshPage::onMounted()

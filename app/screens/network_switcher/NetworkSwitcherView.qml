@@ -125,10 +125,12 @@ Item {
                 SafeTapGestureDetector {
                     objectName: "joinAnotherNetworkButton"
                     width: parent.width
-                    height: 32
+                    height: Math.max(32, joinRow.height + 8)
                     accessibleName: Strings.get("join_another_zelvo_network")
                     action: () => view.screen.joinAnother()
                     Row {
+                        id: joinRow
+                        width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 12
                         CustomImageView {
@@ -140,6 +142,8 @@ Item {
                         }
                         StandardText {
                             anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 20 - 12
+                            wrapMode: Text.Wrap
                             color: "#F1F0F1"
                             text: Strings.get("join_another_zelvo_network")
                         }

@@ -127,7 +127,9 @@ Rectangle {
                 }
             }
             StandardText {
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 color: Theme.whiteAt60Percent
                 text: Strings.get("code_case_sensitive")
                 Accessible.role: Accessible.StaticText

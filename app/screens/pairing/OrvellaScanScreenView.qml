@@ -240,12 +240,12 @@ Rectangle {
                     color: row.selected ? "#2EBD85" : "transparent"
                     border.width: 2
                     border.color: row.selected ? "#2EBD85" : Theme.gray200
-                    StandardText {
+                    CustomImageView {
                         anchors.centerIn: parent
                         visible: row.selected
-                        font.pixelSize: 14
-                        font.weight: Font.Bold
-                        text: "✓"
+                        svgPath: "assets/images/icons/check.svg"
+                        imageWidth: 14
+                        imageHeight: 14
                     }
                 }
                 // The address under the name: devices of one kind share their name.

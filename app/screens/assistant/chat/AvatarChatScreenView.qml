@@ -138,8 +138,10 @@ Rectangle {
                     font.family: Theme.montserrat
                     font.pixelSize: 15
                     color: "white"
+                    // The control's own hint would be cut off in a narrow window: the one shown
+                    // below is set smaller to fit.
                     placeholderText: Strings.get("ask_zelvo_something")
-                    placeholderTextColor: "#9A95AC"
+                    placeholderTextColor: "transparent"
                     inputMethodHints: Qt.ImhMultiLine
                     background: null
                     text: view.screen.inputText
@@ -157,6 +159,18 @@ Rectangle {
                         }
                     }
                     Keys.onEnterPressed: (event) => { view.screen.onSendMessage(); event.accepted = true }
+                    StandardText {
+                        x: input.leftPadding
+                        y: input.topPadding
+                        width: input.width - input.leftPadding - input.rightPadding
+                        height: input.height - input.topPadding - input.bottomPadding
+                        visible: input.length === 0 && input.preeditText === ""
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 9
+                        font.pixelSize: input.font.pixelSize
+                        color: "#9A95AC"
+                        text: input.placeholderText
+                    }
                 }
             }
         }

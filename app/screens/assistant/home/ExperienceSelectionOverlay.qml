@@ -72,9 +72,10 @@ Rectangle {
                     gradientColors: modelData.colors
                     action: () => overlay.screen.selectExperience(choiceButton.modelData.choice)
                     childInsideContent: Component {
+                        // Grows with its texts, which wrap rather than being cut at 300 px.
                         Row {
                             width: overlay.buttonWidth - 32
-                            height: 90
+                            height: Math.max(90, texts.height + 16)
                             spacing: 14
                             CustomImageView {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -84,6 +85,7 @@ Rectangle {
                                 color: "white"
                             }
                             Column {
+                                id: texts
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 36 - 14
                                 spacing: 2
@@ -92,7 +94,7 @@ Rectangle {
                                     color: "white"
                                     font.pixelSize: 20
                                     font.weight: Font.Bold
-                                    elide: Text.ElideRight
+                                    wrapMode: Text.Wrap
                                     text: Strings.get(choiceButton.modelData.title)
                                 }
                                 StandardText {
@@ -100,8 +102,6 @@ Rectangle {
                                     color: "white"
                                     font.pixelSize: 15
                                     wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
                                     text: Strings.get(choiceButton.modelData.description)
                                 }
                             }
