@@ -59,7 +59,8 @@ AnimatedButton {
                 width: parent.width - 16
                 height: parent.height - iconBox.y - iconBox.height - 12
                 verticalAlignment: Text.AlignBottom
-                wrapMode: Text.Wrap
+                // Whole words only: a word too long for the tile shrinks the label instead of breaking.
+                wrapMode: Text.WordWrap
                 fontSizeMode: Text.Fit
                 minimumPixelSize: 9
                 font.pixelSize: 14 * 0.9
