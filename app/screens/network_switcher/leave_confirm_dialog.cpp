@@ -4,6 +4,7 @@
 #include "core/state/app_state.h"
 #include "core/state/network_generation.h"
 #include "core/tunnels/vpn_manager.h"
+#include "core/utils/translations.h"
 #include "screens/network_switcher/network_switch_dialog.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "shell/navigator.h"
@@ -148,8 +149,8 @@ QCoro::Task<bool> LeaveConfirmDialog::removeCurrentDeviceSelf()
     const bool removed = co_await guarded(steps().removeDeviceFromCurrentNetwork, "Removing this device");
     if (!self || !self->mounted())
         co_return removed;
-    Elements::showSnackBar(self.data(), removed ? QStringLiteral("Left Zelvo Network ") + name + QStringLiteral(" successfully.")
-                                                : QStringLiteral("Failed to leave Zelvo Network ") + name
-                                                      + QStringLiteral(", please try again."));
+    Elements::showSnackBar(self.data(), Utils::getString(removed ? QStringLiteral("left_zelvo_network_successfully")
+                                                                 : QStringLiteral("failed_to_leave_zelvo_network"))
+                                            .arg(name));
     co_return removed;
 }
