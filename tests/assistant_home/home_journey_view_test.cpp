@@ -268,6 +268,18 @@ TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)
     // Long enough for the message to be typed out.
     runFor(6000);
     EXPECT_TRUE(findVisible(window.contentItem(), QStringLiteral("statusCard")));
+    {
+        // The card's words end above the connected bar, not under it.
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem *words = findVisible(window.contentItem(), QStringLiteral("cardTypewriter"));
+        QQuickItem *card = findVisible(window.contentItem(), QStringLiteral("statusCard"));
+        QQuickItem *bar = findVisible(window.contentItem(), QStringLiteral("connectedBar"));
+        ASSERT_TRUE(words && card && bar);
+        EXPECT_LE(sceneRect(words).bottom(), sceneRect(bar).top());
+        EXPECT_LE(sceneRect(card).bottom(), sceneRect(bar).top());
+    }
     grab(QStringLiteral("home-journey-connected.png"));
 
     // Paused from the bar, after its scene.

@@ -22,7 +22,9 @@ Rectangle {
     Item {
         id: body
         anchors.fill: parent
-        anchors.bottomMargin: bottomBar.visible ? bottomBar.height + 24 : 0
+        // Above whichever bar shows, so that the card's words never end under it.
+        anchors.bottomMargin: bottomBar.visible ? bottomBar.height + 24
+                                                : connectedBar.visible ? connectedBar.height + 24 : 0
 
         ServerStatusCard {
             objectName: "statusCard"
