@@ -104,6 +104,11 @@ TEST_F(ListingPathTest, ThePagesRowsAreTheCurrentNetworksNewestListingAfterEvery
     Network networks[2] = {{networkID, random.network(QStringLiteral("a")), false},
                            {*second->networkID, random.network(QStringLiteral("b")), false}};
     int current = 1;
+    // The network's next listing, answered from now on.
+    const auto nextListing = [&](Network &network) {
+        network.listing = random.step(network.listing);
+        answer(network.listing, network.id);
+    };
     answer(networks[current].listing, networks[current].id);
     networks[current].listed = true;
     openPage();
@@ -120,8 +125,7 @@ TEST_F(ListingPathTest, ThePagesRowsAreTheCurrentNetworksNewestListingAfterEvery
         case 0: { // a switch; the new network's listing may fail
             const bool fails = random.pick(3) == 0;
             what = fails ? "a switch whose listing failed" : "a switch";
-            other.listing = random.step(other.listing);
-            answer(other.listing, other.id);
+            nextListing(other);
             if (fails)
                 backend.fault({{"kind", "json500"}, {"function", "listNetworkGroups"}, {"count", -1}});
             other.listed = !fails;
@@ -133,13 +137,11 @@ TEST_F(ListingPathTest, ThePagesRowsAreTheCurrentNetworksNewestListingAfterEvery
         }
         case 1: { // a refresh of this network answered only after a switch to the other one
             what = "a switch while a listing of the network left was late";
-            here.listing = random.step(here.listing);
-            answer(here.listing, here.id);
+            nextListing(here);
             backend.fault({{"kind", "delay"}, {"function", "listNetworkGroups"}, {"ms", 150}});
             QCoro::Task<> late = page->updateList(false);
             awaitListingRequests(1);
-            other.listing = random.step(other.listing);
-            answer(other.listing, other.id);
+            nextListing(other);
             other.listed = true;
             here.listed = false;
             switchTo(other);
@@ -150,20 +152,17 @@ TEST_F(ListingPathTest, ThePagesRowsAreTheCurrentNetworksNewestListingAfterEvery
         }
         case 2: case 3: { // a newer refresh while the slices of the last one are still to run
             what = "a refresh while the slices of the last one were to run";
-            here.listing = random.step(here.listing);
-            answer(here.listing, here.id);
+            nextListing(here);
             QCoro::Task<> first = page->updateList(false);
             awaitWithoutSlices(first);
-            here.listing = random.step(here.listing);
-            answer(here.listing, here.id);
+            nextListing(here);
             page->updateList(false);
             drain();
             here.listed = true;
             break;
         }
         default: // an ordinary refresh
-            here.listing = random.step(here.listing);
-            answer(here.listing, here.id);
+            nextListing(here);
             page->updateList(false);
             drain();
             here.listed = true;
