@@ -31,6 +31,9 @@ template <class T>
 T *show(gallery::Stage &stage, Route *route)
 {
     gallery::backend();
+    // The files themselves: a store an earlier shot left unreadable takes no removal.
+    QFile::remove(zelvo::SecureStore::shared().filePath());
+    QFile::remove(zelvo::SecureStore::shared().backupPath());
     zelvo::SecureStore::shared().removeAll();
     QFile::remove(zelvo::PreferencesStore::shared().filePath());
     AppState::resetAllFields();
