@@ -1,6 +1,7 @@
 #include "shell/qml_setup.h"
 
 #include "observable/observed_state.h"
+#include "shell/accessible_items.h"
 #include "platform/user_activity_detector.h"
 #include "shell/tinted_image_provider.h"
 
@@ -15,6 +16,7 @@ void prepareEngine(QQmlEngine &engine)
     if (!typesRegistered) {
         QCoro::Qml::registerTypes();
         UserActivityDetector::registerQmlType("Zelvomesh.Platform");
+        installAccessibleItems();
         typesRegistered = true;
     }
     // Before any view or screen subscribes to the notifications it refreshes on.

@@ -31,6 +31,8 @@ Item {
                                                  childInsideContent === null ? label.implicitHeight + 12 : content.height)
     implicitWidth: buttonWidth
     implicitHeight: shownHeight
+    // The item's own state too, so that the accessibility tree reports a disabled button as one.
+    enabled: isEnabled
     activeFocusOnTab: isEnabled
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -103,7 +105,6 @@ Item {
 
     TapArea {
         anchors.fill: parent
-        enabled: button.isEnabled
         onPressedChanged: if (pressed) buttonState.press()
         onReleased: buttonState.release()
         onCanceled: buttonState.cancel()

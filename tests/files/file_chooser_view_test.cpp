@@ -1,6 +1,7 @@
 // The chooser's page on the real root offscreen: taps open folders, go up and choose a file; a
 // typed name saves.
 #include "files/files_fixture.h"
+#include "support/accessible_tree.h"
 #include "support/view_window.h"
 
 #include "shell/navigator.h"
@@ -37,6 +38,17 @@ protected:
     {
         return tapWhenShown(name, [this](const std::function<bool()> &done) { return waitUntil(done); });
     }
+    // "Save" as assistive technology reads it: one shown button, enabled or not.
+    std::optional<bool> saveEnabled()
+    {
+        const std::vector<AccessibleNode> found =
+            shownAccessible(window, QAccessible::Button, Utils::getString(QStringLiteral("save")));
+        if (found.size() != 1) {
+            ADD_FAILURE() << found.size() << " \"Save\" buttons in\n" << describeAccessible(window).toStdString();
+            return std::nullopt;
+        }
+        return found.front().enabled();
+    }
 };
 
 } // namespace
@@ -70,6 +82,7 @@ TEST_F(FilesView, ATypedNameSavesAndAnEmptyOneCannot)
     clock.advanceBy(1000);
     QTest::qWait(50);
     EXPECT_FALSE(saved);
+    EXPECT_EQ(saveEnabled(), false) << "a button that does nothing reads as enabled";
 
     QQuickItem *field = findVisible(window.contentItem(), QStringLiteral("fileChooserName"));
     ASSERT_TRUE(field);
@@ -77,6 +90,7 @@ TEST_F(FilesView, ATypedNameSavesAndAnEmptyOneCannot)
     for (const char key : std::string("office"))
         QTest::keyClick(&window, key);
     ASSERT_TRUE(waitUntil([] { return shown() && shown()->fileName() == QLatin1String("office"); }));
+    EXPECT_EQ(saveEnabled(), true);
     ASSERT_TRUE(tap(QStringLiteral("fileChooserSave")));
     ASSERT_TRUE(waitUntil([&] { return saved.has_value(); }));
     EXPECT_EQ(*saved, QDir(dir.path()).filePath("office.json"));
