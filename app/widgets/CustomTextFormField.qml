@@ -17,6 +17,8 @@ Item {
     property int textInputType: Qt.ImhNone
     property var validator: null
     property string errorText: ""
+    // What assistive technology calls the field: its hint unless the form names it otherwise.
+    property string accessibleName: hintText
     readonly property Item input: maxLines > 1 ? area : line
     signal changed(string text)
 
@@ -65,6 +67,7 @@ Item {
         // the one shown is the field's own (below).
         placeholderText: field.hintText
         placeholderTextColor: "transparent"
+        Accessible.name: field.accessibleName
         inputMethodHints: field.textInputType
         EnterKey.type: field.textInputAction
         background: FieldBackground {}
@@ -94,6 +97,7 @@ Item {
         font.pixelSize: 14
         placeholderText: field.hintText
         placeholderTextColor: "transparent"
+        Accessible.name: field.accessibleName
         inputMethodHints: field.textInputType
         EnterKey.type: field.textInputAction
         background: FieldBackground {}

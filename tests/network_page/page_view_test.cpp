@@ -1,8 +1,9 @@
 // The network page offscreen on the real root: a device removed through its card's menu and the
 // confirmation, by taps; a long list that keeps its place across refreshes, its reused delegates
-// showing the model's rows.
+// showing the model's rows; its cards and sheets as assistive technology reads them.
 #include "devices/network_view_fixture.h"
 #include "network_page/tunnel_up.h"
+#include "support/accessible_tree.h"
 
 #include "screens/network_page/page_sheets.h"
 #include "screens/network_page/page_tunnels.h"
@@ -11,6 +12,7 @@
 
 #include <QQmlProperty>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
 
@@ -223,6 +225,85 @@ TEST_F(NetworkPageView, ADeviceRemovedFromItsCardsMenuIsGoneFromTheStandInAndThe
     EXPECT_EQ(requestsOf("deviceRemove").size(), 1u);
     EXPECT_TRUE(waitUntil([&] { return !findVisible(window.contentItem(), QStringLiteral("deviceCard_") + printer); }));
     EXPECT_EQ(top<ZelvomeshPage>(), home.data());
+}
+
+TEST_F(NetworkPageView, EveryCardOnScreenAndEachSheetsFieldAndButtonsAreInTheAccessibilityTree)
+{
+    using namespace zelvo::test;
+    makeNetwork(QStringLiteral("Home lab"));
+    QStringList added;
+    for (int i = 0; i < 14; ++i)
+        added << addDevice({{"nickname", "box " + std::to_string(i)}});
+    AppState::currentTab = TabsEnum::home;
+    Navigator::instance().push(ZelvomeshPage::makeRoute());
+    const QPointer<ZelvomeshPage> home = top<ZelvomeshPage>();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitUntil([&] { return listHasDevice(home, added.last()); }));
+    auto *list = qobject_cast<QQuickItem *>(findVisible(window.contentItem(), QStringLiteral("deviceList")));
+    ASSERT_TRUE(list);
+
+    // The cards that meet the list's visible area, each by its name; at least `least` of them.
+    const auto checkCardsOnScreen = [&](int least) {
+        clock.runDue();
+        QTest::qWait(50);
+        const std::vector<AccessibleNode> tree = accessibleTree(window);
+        const QRectF shownArea = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        int onScreen = 0;
+        for (const PageRow &row : home->list()->rows()) {
+            if (row.isHub)
+                continue;
+            QQuickItem *card = findVisible(window.contentItem(), QStringLiteral("deviceCard_") + row.card.deviceID);
+            if (!card || !card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).intersects(shownArea))
+                continue;
+            ++onScreen;
+            const bool named = std::any_of(tree.begin(), tree.end(), [&](const AccessibleNode &node) {
+                return node.shown() && node.name == row.card.title
+                    && (node.role == QAccessible::Button || node.role == QAccessible::ListItem);
+            });
+            EXPECT_TRUE(named) << row.card.title.toStdString() << " is on screen but not in the tree";
+        }
+        EXPECT_GE(onScreen, least);
+    };
+    checkCardsOnScreen(3);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    checkCardsOnScreen(3);
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    clock.runDue();
+    QTest::qWait(50);
+
+    // The new-hub, rename and add-device sheets: their title, a named field, the two buttons.
+    const struct Sheet {
+        const char *what;
+        std::function<void()> open;
+    } sheets[] = {
+        {"new hub", [&] { home->tapNewHub(); }},
+        {"rename", [&] {
+             home->openDeviceMenu(added.first());
+             ASSERT_TRUE(waitUntil([] { return top<PageMenu>() != nullptr; }));
+             top<PageMenu>()->choose(QStringLiteral("edit_name"));
+         }},
+        {"add device", [&] { home->tapAddDevice(); }},
+    };
+    for (const Sheet &sheet : sheets) {
+        SCOPED_TRACE(sheet.what);
+        sheet.open();
+        ASSERT_TRUE(waitUntil([] { return top<PageFormSheet>() != nullptr; }));
+        clock.runDue();
+        QTest::qWait(50);
+        auto *shown = top<PageFormSheet>();
+        const std::vector<AccessibleNode> tree = accessibleTree(window);
+        const auto has = [&](QAccessible::Role role, const QString &name) {
+            return std::any_of(tree.begin(), tree.end(), [&](const AccessibleNode &node) {
+                return node.shown() && node.enabled() && node.role == role && (name.isNull() ? !node.name.isEmpty() : node.name == name);
+            });
+        };
+        EXPECT_TRUE(has(QAccessible::Heading, shown->title())) << describeAccessible(window).toStdString();
+        EXPECT_TRUE(has(QAccessible::EditableText, QString())) << "no named field";
+        EXPECT_TRUE(has(QAccessible::Button, shown->confirmLabel()));
+        EXPECT_TRUE(has(QAccessible::Button, shown->cancelLabel()));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([] { return top<PageFormSheet>() == nullptr && top<PageMenu>() == nullptr; }));
+    }
 }
 
 } // namespace

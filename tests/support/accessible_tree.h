@@ -42,9 +42,11 @@ inline void collectAccessible(QAccessibleInterface *node, std::vector<Accessible
     }
 }
 
-// Every node under the window, depth first.
+// Every node under the window, depth first. Read as with assistive technology running: Qt Quick
+// Controls give their fields a role only then.
 inline std::vector<AccessibleNode> accessibleTree(QQuickWindow &window)
 {
+    QAccessible::setActive(true);
     std::vector<AccessibleNode> nodes;
     collectAccessible(QAccessible::queryAccessibleInterface(&window), nodes);
     return nodes;

@@ -48,6 +48,7 @@ Item {
                     font.weight: Font.Bold
                     text: view.screen.title
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 SafeTapGestureDetector {
                     id: sheetInfo
@@ -86,6 +87,7 @@ Item {
                 objectName: "sheetField"
                 width: parent.width
                 hintText: view.screen.hint
+                accessibleName: view.screen.hint.length > 0 ? view.screen.hint : view.screen.label
                 autofocus: true
                 // Set once and then kept in step both ways: a binding to the text it writes
                 // back would loop.

@@ -170,6 +170,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                     text: view.screen.adminNetworkName
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
                 StandardText {
                     visible: view.screen.hubDevices.length > 0

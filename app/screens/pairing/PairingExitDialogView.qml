@@ -28,6 +28,7 @@ Item {
                 font.weight: Font.Medium
                 text: view.screen.title
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             StandardText {
                 width: parent.width - 48

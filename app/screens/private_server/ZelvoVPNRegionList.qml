@@ -46,6 +46,7 @@ ListView {
                 color: "white"
                 text: Strings.get(header.section)
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             SafeTapGestureDetector {
                 objectName: "clearRecents"

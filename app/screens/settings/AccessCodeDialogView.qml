@@ -31,6 +31,7 @@ Item {
                 font.weight: Font.Medium
                 text: Strings.get("confirmation_required")
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             StandardText {

@@ -34,6 +34,7 @@ Item {
                 font.weight: Font.Medium
                 text: Strings.get("select_default_tab")
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             ComboBox {

@@ -41,6 +41,7 @@ Item {
                 font.weight: Font.DemiBold
                 text: Strings.get("orvella_pass")
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             StandardText {
                 width: parent.width
