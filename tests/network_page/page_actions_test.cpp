@@ -129,12 +129,11 @@ protected:
                 return hub.value("groupID", std::string());
         return {};
     }
-    QString who(const QString &id, bool displayName)
+    // A device as the messages name it: as its card does, with its address.
+    QString who(const QString &id)
     {
         const DevicePtr d = page->deviceByID(id);
-        const QString name = displayName ? Utils::getUserSavedDeviceName(*d)
-                                         : (d->deviceInfo && d->deviceInfo->name ? *d->deviceInfo->name : QString());
-        return name + QStringLiteral(" (") + d->ipDevice.value_or(QString()) + QStringLiteral(")");
+        return Utils::getUserSavedDeviceName(*d) + QStringLiteral(" (") + d->ipDevice.value_or(QString()) + QStringLiteral(")");
     }
     // A device waiting with the code, as its pairing screen leaves it.
     void seedPending(const QString &code, const std::string &name = "Scanner box")
@@ -182,6 +181,10 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
     ASSERT_TRUE(vpnTab);
     ASSERT_TRUE(waitUntil([&] { return lastIndexOf(backend.requests(), "listNetworkGroups") >= 0 && idle() && vpnTab->firstLoadDone(); }));
     const QString me = setup->deviceID;
+    // Named on this machine: its card, its confirmation and its messages all say so.
+    if (!AppState::userSavedDeviceNamesMap)
+        AppState::userSavedDeviceNamesMap = std::make_shared<DeviceNamesMap>();
+    AppState::userSavedDeviceNamesMap->insert(printer, QStringLiteral("Office printer"));
 
     bool bandShown = false;
     QObject::connect(page, &ZelvomeshPage::changed, &recorder, [&] { bandShown = bandShown || page->loading(); });
@@ -239,8 +242,8 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
          }},
         {"broadcast as exit node", [&] { chooseInDeviceMenu(gateway, "broadcast_as_exit_node_for_all"); confirm(); },
          "broadcastAsExitNode", [&] { return Json{{"exitNodeDeviceID", gateway.toStdString()}}; },
-         [&] { return who(gateway, true) + QStringLiteral(" broadcasted as exit node successfully"); },
-         [&] { return QStringLiteral("Failed to broadcast ") + who(gateway, true) + QStringLiteral(" as exit node, please try again."); },
+         [&] { return who(gateway) + QStringLiteral(" broadcasted as exit node successfully"); },
+         [&] { return QStringLiteral("Failed to broadcast ") + who(gateway) + QStringLiteral(" as exit node, please try again."); },
          Refresh::withBand, [&] { EXPECT_TRUE(stateDevice(gateway).value("broadcastedAsExitNode", false)); }},
         {"choose the exit node of another device", [&] { chooseInDeviceMenu(laptop, "set_exit_node_for_this_device"); },
          "", nullptr, none, nullptr, Refresh::none,
@@ -296,10 +299,15 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
              EXPECT_EQ(d.value("groupIDs", Json()), Json::array({hubNamed("Lab")})) << d.dump();
              EXPECT_TRUE(topScreen<NetworkContainerScreen>()); // the selection screen went
          }},
-        {"remove a device", [&] { chooseInDeviceMenu(printer, "remove_device"); confirm(); },
+        {"remove a device", [&] {
+             chooseInDeviceMenu(printer, "remove_device");
+             ASSERT_TRUE(topScreen<ConfirmDialog>());
+             EXPECT_TRUE(topScreen<ConfirmDialog>()->message().contains(QStringLiteral("Office printer")));
+             confirm();
+         },
          "deviceRemove", [&] { return Json{{"deviceID", printer.toStdString()}}; },
-         [&] { return who(printer, false) + QStringLiteral(" removed successfully"); },
-         [&] { return QStringLiteral("Failed to remove ") + who(printer, false) + QStringLiteral(", please try again."); },
+         [&] { return who(printer) + QStringLiteral(" removed successfully"); },
+         [&] { return QStringLiteral("Failed to remove ") + who(printer) + QStringLiteral(", please try again."); },
          Refresh::withBand,
          [&] {
              EXPECT_FALSE(stateHasDevice(printer));
@@ -307,8 +315,8 @@ TEST_F(PageActionsTest, EachActionSendsItsRequestShowsItsMessageAndRefreshes)
          }},
         {"stop broadcasting as exit node", [&] { chooseInDeviceMenu(relay, "stop_broadcasting_as_exit_node"); confirm(); },
          "stopBroadcastAsExitNode", [&] { return Json{{"exitNodeDeviceID", relay.toStdString()}}; },
-         [&] { return who(relay, true) + QStringLiteral(" stopped broadcasting as exit node successfully"); },
-         [&] { return QStringLiteral("Failed to stop broadcasting ") + who(relay, true) + QStringLiteral(" as exit node, please try again."); },
+         [&] { return who(relay) + QStringLiteral(" stopped broadcasting as exit node successfully"); },
+         [&] { return QStringLiteral("Failed to stop broadcasting ") + who(relay) + QStringLiteral(" as exit node, please try again."); },
          Refresh::withBand, [&] { EXPECT_FALSE(stateDevice(relay).value("broadcastedAsExitNode", true)); }},
         {"delete an empty hub", [&] {
              page->openHubMenu(QString::fromStdString(emptyHub));
@@ -472,9 +480,9 @@ TEST_F(PlainDeviceTest, AnAdministratorsActionIsRefusedByThePageAndByTheStandIn)
         {"adding by a link", [&] { page->addUserOrDevice(QStringLiteral("Ab12-Cd34-Ef56"), true, QStringLiteral("x")); },
          QStringLiteral("Failed to add Device")},
         {"removing a device", [&] { page->removeDevice(device); },
-         QStringLiteral("Failed to remove ") + who(other, false) + QStringLiteral(", please try again.")},
+         QStringLiteral("Failed to remove ") + who(other) + QStringLiteral(", please try again.")},
         {"broadcasting", [&] { page->broadcastExitNode(device); },
-         QStringLiteral("Failed to broadcast ") + who(other, true) + QStringLiteral(" as exit node, please try again.")},
+         QStringLiteral("Failed to broadcast ") + who(other) + QStringLiteral(" as exit node, please try again.")},
         {"moving between hubs", [&] { page->editDevice(device, hubs, true, {}); },
          QStringLiteral("Failed to update device, please try again.")},
         {"removing a hub", [&] { page->removeHub(hub); }, QStringLiteral("You do not have permission to delete this Quillon Hub")},

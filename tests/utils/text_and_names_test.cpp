@@ -92,6 +92,7 @@ TEST_F(DisplayNamesTest, PrivateServerShowsItsKnownRegion)
 {
     auto region = std::make_shared<CountryRegionModel>();
     region->regionName = QStringLiteral("Frankfurt");
+    region->country = QStringLiteral("Germany");
     region->isoCode = QStringLiteral("DE");
     AppState::allVMRegions->append(region);
     AppState::userSavedDeviceNamesMap->insert(QStringLiteral("vm1"), QStringLiteral("My server"));
@@ -99,7 +100,7 @@ TEST_F(DisplayNamesTest, PrivateServerShowsItsKnownRegion)
     Device server = device(QStringLiteral("vm1"), QStringLiteral("vm-host"), QStringLiteral("nick"));
     server.isVPN = true;
     server.vmRegion = QStringLiteral("Frankfurt");
-    EXPECT_EQ(Utils::getUserSavedDeviceName(server), QStringLiteral("Frankfurt - DE"));
+    EXPECT_EQ(Utils::getUserSavedDeviceName(server), QStringLiteral("Germany - DE"));
     server.vmRegion = QStringLiteral("Tokyo");
     EXPECT_EQ(Utils::getUserSavedDeviceName(server), QStringLiteral("My server"));
     // Not a server: the region does not matter.

@@ -24,8 +24,9 @@ QString getUserSavedDeviceName(const Device &device)
         return name;
     if (AppState::allVMRegions && device.vmRegion) {
         for (const auto &region : *AppState::allVMRegions) {
+            // The country, as its card and the VPN tab show it (a region name says little).
             if (region && region->regionName == *device.vmRegion)
-                return region->regionName + QStringLiteral(" - ") + region->isoCode;
+                return region->country + QStringLiteral(" - ") + region->isoCode;
         }
     }
     return name;

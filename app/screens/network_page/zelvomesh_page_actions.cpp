@@ -33,13 +33,6 @@ QString translated(const char *key) { return Utils::getString(QString::fromLatin
 QString address(const Device &device) { return device.ipDevice.value_or(QString()); }
 
 // The device's own name for messages: its description's name, else its nickname.
-QString messageName(const Device &device)
-{
-    if (device.deviceInfo && device.deviceInfo->name)
-        return *device.deviceInfo->name;
-    return device.nickname.value_or(QString());
-}
-
 NetworkSetupResponsePtr currentSetup()
 {
     return AppState::userCurrentNetwork ? AppState::userCurrentNetwork->networkSetupResponse : nullptr;
@@ -544,7 +537,8 @@ QCoro::Task<> ZelvomeshPage::removeDevice(DevicePtr device)
     if (!once)
         co_return;
     QPointer<ZelvomeshPage> self(this);
-    const QString name = messageName(*device);
+    // Named as its card and the confirmation name it.
+    const QString name = Utils::getUserSavedDeviceName(*device);
     const NetworkSetupResponsePtr setup = currentSetup();
     if (!AppState::userCurrentNetwork || !setup)
         co_return;
