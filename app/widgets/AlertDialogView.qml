@@ -29,6 +29,7 @@ Item {
                 color: "white"
                 text: view.screen.title
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             StandardText {
                 width: parent.width - 48

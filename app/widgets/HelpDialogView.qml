@@ -40,6 +40,7 @@ Item {
                         color: Qt.rgba(Theme.gray200.r, Theme.gray200.g, Theme.gray200.b, 0.6)
                         text: view.screen.header
                         Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Item {
                         objectName: "helpClose"

@@ -42,6 +42,7 @@ Item {
                 font.weight: Font.DemiBold
                 text: view.screen.title
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             StandardText {
                 width: parent.width

@@ -34,5 +34,6 @@ Rectangle {
         font.weight: Font.Light
         text: Strings.get("join_zelvo_network")
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 }

@@ -37,6 +37,7 @@ Rectangle {
         color: Theme.gray200
         text: bar.title
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     Row {
         id: actionRow

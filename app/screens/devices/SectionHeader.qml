@@ -16,5 +16,6 @@ Rectangle {
         font.pixelSize: 12
         text: parent.title
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 }

@@ -33,6 +33,7 @@ Item {
                 font.weight: Font.Medium
                 text: Strings.get("leave_this_zelvo_network") + "?"
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             StandardText {
