@@ -112,6 +112,8 @@ Item {
                     implicitWidth: 36
                     implicitHeight: 36
                     objectName: inMonth ? "day_" + view.screen.dayKey(year, month, day) : ""
+                    // A day that cannot be chosen is a disabled item, as the tree then reads it.
+                    enabled: selectable
                     Accessible.role: Accessible.Button
                     Accessible.name: cell.day + " " + view.screen.monthTitle
                     Accessible.ignored: !cell.inMonth
@@ -132,7 +134,6 @@ Item {
                     }
                     TapArea {
                         anchors.fill: parent
-                        enabled: cell.selectable
                         onTapped: view.screen.select(cell.year, cell.month, cell.day)
                     }
                 }

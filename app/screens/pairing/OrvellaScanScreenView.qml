@@ -216,7 +216,9 @@ Rectangle {
                 required property string address
                 required property bool isThisDevice
                 required property bool selected
-                required property bool enabled
+                // The row's own enabled state, so that the accessibility tree reads it too.
+                required property bool selectable
+                enabled: selectable
                 objectName: "orvellaDevice_" + deviceID
                 width: deviceList.width
                 height: 56
@@ -273,7 +275,6 @@ Rectangle {
                 }
                 TapArea {
                     anchors.fill: parent
-                    enabled: row.enabled
                     onTapped: view.screen.toggleDevice(row.deviceID)
                 }
             }

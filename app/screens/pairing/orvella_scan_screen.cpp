@@ -86,7 +86,7 @@ QVariant OrvellaDeviceListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> OrvellaDeviceListModel::roleNames() const
 {
     return {{DeviceIdRole, "deviceID"}, {NameRole, "name"}, {AddressRole, "address"}, {IsThisDeviceRole, "isThisDevice"},
-            {SelectedRole, "selected"}, {EnabledRole, "enabled"}};
+            {SelectedRole, "selected"}, {EnabledRole, "selectable"}};
 }
 
 void OrvellaDeviceListModel::setDevices(QList<DevicePtr> devices)
