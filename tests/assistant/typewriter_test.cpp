@@ -87,6 +87,12 @@ TEST_F(TypewriterTest, WhileALineTypesItsLinksAndEmphasisShowAsTheyRenderNeverTh
             shown << plain;
     }
     EXPECT_EQ(shown.last(), rendered);
+    // What assistive technology reads of the line: its words, no markup.
+    ZelvoTextBlocksModel *blocks = state.blocks();
+    QString read = blocks->data(blocks->index(blocks->rowCount() - 1), ZelvoTextBlocksModel::PlainRole).toString();
+    if (read.endsWith(QLatin1Char('|')))
+        read.chop(1);
+    EXPECT_EQ(read, rendered);
     // Each rendered character appeared in turn, the link's target and the marks taking no step.
     EXPECT_TRUE(shown.contains(QStringLiteral("Open the s")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Open the settings n")));

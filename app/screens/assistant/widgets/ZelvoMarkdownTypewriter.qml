@@ -90,8 +90,11 @@ Item {
                 model: typewriter.history
                 delegate: Text {
                     required property string html
+                    required property string plain
                     required property real gap
                     width: content.width
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: plain
                     topPadding: gap
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap
@@ -110,8 +113,11 @@ Item {
                     objectName: "typewriterBlock"
                     required property int index
                     required property string html
+                    required property string plain
                     required property real gap
                     width: content.width
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: plain
                     topPadding: index === 0 && !typewriter.historyVisible ? 0 : gap
                     textFormat: Text.RichText
                     wrapMode: Text.Wrap

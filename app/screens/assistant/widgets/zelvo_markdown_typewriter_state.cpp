@@ -1,5 +1,6 @@
 #include "zelvo_markdown_typewriter_state.h"
 
+#include <QTextDocumentFragment>
 #include <cmath>
 
 namespace {
@@ -37,12 +38,14 @@ QVariant ZelvoTextBlocksModel::data(const QModelIndex &index, int role) const
         return row.html;
     if (role == GapRole)
         return row.gap;
+    if (role == PlainRole)
+        return QTextDocumentFragment::fromHtml(row.html).toPlainText();
     return {};
 }
 
 QHash<int, QByteArray> ZelvoTextBlocksModel::roleNames() const
 {
-    return {{HtmlRole, "html"}, {GapRole, "gap"}};
+    return {{HtmlRole, "html"}, {GapRole, "gap"}, {PlainRole, "plain"}};
 }
 
 void ZelvoTextBlocksModel::setRows(const QList<Row> &rows)

@@ -25,7 +25,8 @@ class ZelvoTextBlocksModel : public QAbstractListModel {
     QML_UNCREATABLE("Made by the typewriter")
 
 public:
-    enum Role { HtmlRole = Qt::UserRole + 1, GapRole };
+    // PlainRole: the text without its markup, as assistive technology reads it.
+    enum Role { HtmlRole = Qt::UserRole + 1, GapRole, PlainRole };
     struct Row {
         QString html;
         double gap = 0;
