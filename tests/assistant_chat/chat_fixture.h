@@ -27,8 +27,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,24 +124,12 @@ protected:
         spin();
     }
 
-    static bool callInFlight()
-    {
-        for (auto *manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager *>())
-            for (auto *reply : manager->findChildren<QNetworkReply *>())
-                if (reply->isRunning())
-                    return true;
-        return false;
-    }
-    // Loopback replies come in and due timers run; returns once no call is in flight.
+    // Due timers run and the answers under way come in, the clock standing still.
     void spin()
     {
-        QElapsedTimer real;
-        real.start();
-        do {
-            clock.runDue();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            clock.runDue();
-        } while (callInFlight() && real.elapsed() < 10000);
+        clock.runDue();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.settle();
     }
     void runFor(qint64 ms)
     {

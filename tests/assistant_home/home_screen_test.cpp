@@ -386,9 +386,11 @@ TEST_F(HomeScreenTest, WaitsForTheCheckEndWithTheScreen)
     Utils::saveOnboardingState(OnboardingState::onboardingComplete);
     Utils::saveAvatarExperienceChoice(AvatarZelvoVpnScreen::directChoice);
     start();
-    // The first frame: the welcome waits for the check, whose reply is not read yet.
+    // The first frame: the welcome waits for the check, whose reply is held back.
     clock.runDue();
+    clock.setHoldsForRealWaits(false);
     clock.advanceBy(5000);
+    clock.setHoldsForRealWaits(true);
     ASSERT_TRUE(screen->server()->isCheckingVpn());
     screen->dispose();
     clock.runUntilIdle(10 * 60 * 1000);

@@ -30,8 +30,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -116,28 +114,13 @@ protected:
         AppState::resetAllFields();
     }
 
-    // A backend call is on its way: virtual time waits for it, so that the sequences' timing
-    // does not depend on how fast loopback traffic is.
-    static bool callInFlight()
-    {
-        for (auto *manager : QCoreApplication::instance()->findChildren<QNetworkAccessManager *>())
-            for (auto *reply : manager->findChildren<QNetworkReply *>())
-                if (reply->isRunning())
-                    return true;
-        return false;
-    }
-
-    // One round of the loop: loopback replies come in, due timers run; returns once no call
-    // is in flight (at most 10 s of real time).
+    // One round of the loop: due timers run and the answers under way come in, the clock
+    // standing still.
     void spin()
     {
-        QElapsedTimer real;
-        real.start();
-        do {
-            clock.runDue();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            clock.runDue();
-        } while (callInFlight() && real.elapsed() < 10000);
+        clock.runDue();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.settle();
     }
 
     // Runs the loop until `done`, virtual time moving on by 100 ms a round (loopback traffic

@@ -1,9 +1,12 @@
+#include "core/base/real_wait.h"
 #include "core/base/scheduler.h"
 #include "support/run_task.h"
 #include "support/virtual_scheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -154,4 +157,108 @@ TEST(VirtualScheduler, AStaleIdFromAnEarlierSchedulerCancelsNothingInTheNextOne)
     second.cancel(stale);
     second.advanceBy(100);
     EXPECT_TRUE(fired);
+}
+
+namespace {
+
+// A real wait that ends after `realMs` of real time, as a loopback reply would.
+struct SlowReply {
+    explicit SlowReply(int realMs, std::function<void()> onEnd = {}) : wait(std::make_unique<zelvo::RealWait>())
+    {
+        QTimer::singleShot(realMs, &context, [this, onEnd] {
+            wait.reset();
+            if (onEnd)
+                onEnd();
+        });
+    }
+    QObject context;
+    std::unique_ptr<zelvo::RealWait> wait;
+};
+
+struct Marks {
+    VirtualScheduler &clock;
+    std::vector<std::string> seen;
+    std::function<void()> operator()(const char *what)
+    {
+        return [this, what] { seen.push_back(what + ("@" + std::to_string(clock.elapsedMs()))); };
+    }
+};
+
+using Seen = std::vector<std::string>;
+
+} // namespace
+
+TEST(VirtualScheduler, TheClockMovesOnlyOnceEveryRealWaitHasEndedUnlessTheTestHoldsAnAnswerBack)
+{
+    struct Case {
+        const char *name;
+        bool holds;
+        Seen seen;
+    };
+    const Case cases[] = {
+        // Each answer is handled at the instant it was asked for, and so is the one it asks next.
+        {"held", true, {"reply@0", "second@0", "after@500", "timer@1000"}},
+        {"not held", false, {"timer@1000"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualScheduler clock;
+        clock.setHoldsForRealWaits(c.holds);
+        Marks mark{clock, {}};
+        clock.singleShot(1000, mark("timer"));
+        std::unique_ptr<SlowReply> second;
+        SlowReply first(40, [&] {
+            mark("reply")();
+            clock.post([&] {
+                second = std::make_unique<SlowReply>(40, [&] {
+                    mark("second")();
+                    clock.singleShot(500, mark("after"));
+                });
+            });
+        });
+        EXPECT_EQ(clock.realWaitsUnderWay(), 1);
+        clock.advanceBy(2000);
+        EXPECT_EQ(mark.seen, c.seen);
+        EXPECT_EQ(clock.elapsedMs(), 2000);
+    }
+}
+
+TEST(VirtualScheduler, SettleAndAutoAdvanceLetTheAnswerArriveAtTheCurrentInstant)
+{
+    VirtualScheduler clock;
+    Marks mark{clock, {}};
+    clock.singleShot(10, mark("timer"));
+    SlowReply settled(40, mark("settled"));
+    clock.settle();
+    EXPECT_EQ(mark.seen, (Seen{"settled@0"}));
+    EXPECT_EQ(clock.realWaitsUnderWay(), 0);
+
+    // The event loop idles while the answer is on its way: virtual time waits for it still.
+    QEventLoop loop;
+    SlowReply slow(60, mark("slow"));
+    clock.singleShot(5000, [&] { loop.quit(); });
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    clock.setAutoAdvance(true);
+    loop.exec();
+    EXPECT_EQ(mark.seen, (Seen{"settled@0", "slow@0", "timer@10"}));
+    EXPECT_EQ(clock.elapsedMs(), 5000);
+}
+
+TEST(VirtualScheduler, AWaitBegunUnderAnEarlierSchedulerHoldsNoLaterOne)
+{
+    std::unique_ptr<zelvo::RealWait> leftOver;
+    {
+        VirtualScheduler first;
+        leftOver = std::make_unique<zelvo::RealWait>();
+        EXPECT_EQ(first.realWaitsUnderWay(), 1);
+    }
+    VirtualScheduler second;
+    EXPECT_EQ(second.realWaitsUnderWay(), 0);
+    QElapsedTimer real;
+    real.start();
+    second.advanceBy(1000);
+    EXPECT_LT(real.elapsed(), 1000);
+    leftOver.reset();
+    zelvo::RealWait now;
+    EXPECT_EQ(second.realWaitsUnderWay(), 1);
 }

@@ -100,6 +100,8 @@ TEST_F(ExitNodeScreenTest, RefusalsAreReportedAndTheScreenStaysWithItsList)
     QPointer<ExitNodeScreen> screen = open(me);
     backend.fault({{"kind", "error"}, {"function", "useExitNode"}, {"text", "the device cannot serve as exit node"}});
     zelvo::test::runTask(screen->useAsExitNode(deviceById(exitID)));
+    // The first snack bar has its time, so the second is not queued behind it.
+    clock.advanceBy(SnackBarMessenger::defaultDurationMs);
     backend.fault({{"kind", "json500"}, {"function", "useExitNode"}});
     Elements::snackBarShowing = false;
     zelvo::test::runTask(screen->useAsExitNode(deviceById(exitID)));

@@ -130,6 +130,7 @@ bool Stage::waitUntil(const std::function<bool()> &done)
     while (!done() && real.elapsed() < 60000) {
         m_clock.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        m_clock.settle();
         QThread::usleep(500);
         if (!done())
             advance(100);

@@ -110,10 +110,12 @@ void until(gallery::Stage &stage, QPointer<OrvellaScanScreen> screen, OrvellaSca
     stage.advance(500);
 }
 
-// The answers of the pass's functions come this late, so the screen shows its wait.
-void slow(const char *function)
+// The answers of the pass's functions come this late, and the clock does not wait for them, so
+// the screen shows its wait.
+void slow(gallery::Stage &stage, const char *function)
 {
     gallery::backend().control(Json{{"cmd", "fault"}, {"kind", "delay"}, {"function", function}, {"ms", 1500}});
+    stage.clock().setHoldsForRealWaits(false);
 }
 
 QPointer<OrvellaScanScreen> passSelection(gallery::Stage &stage)
@@ -144,7 +146,7 @@ ZELVO_GALLERY_SHOT("join-pass-code-sheet", [](gallery::Stage &s) {
 });
 ZELVO_GALLERY_SHOT("join-pass-validating", [](gallery::Stage &s) {
     networkWithPass(s);
-    slow("v1/orvella/validate");
+    slow(s, "v1/orvella/validate");
     QPointer<OrvellaScanScreen> screen = joinPass(s, QStringLiteral("bp_gallery"));
     until(s, screen, OrvellaScanScreen::OrvellaState::validating);
 });
@@ -165,7 +167,7 @@ ZELVO_GALLERY_SHOT("join-pass-select-devices-at-limit", [](gallery::Stage &s) {
 });
 ZELVO_GALLERY_SHOT("join-pass-joining", [](gallery::Stage &s) {
     QPointer<OrvellaScanScreen> screen = passSelection(s);
-    slow("v1/orvella/redeem");
+    slow(s, "v1/orvella/redeem");
     screen->confirmJoin();
     until(s, screen, OrvellaScanScreen::OrvellaState::joining);
 });

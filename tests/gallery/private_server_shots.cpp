@@ -101,6 +101,7 @@ void runFor(gallery::Stage &stage, qint64 ms, const std::function<bool()> &settl
     zelvo::test::VirtualScheduler &clock = stage.clock();
     const qint64 end = clock.elapsedMs() + ms;
     const auto settle = [&] {
+        clock.settle();
         QElapsedTimer real;
         real.start();
         do

@@ -41,8 +41,8 @@ protected:
         return text;
     }
 
-    // Runs the loop until `done`, virtual time moving on by 50 ms a round while it waits
-    // (loopback traffic takes real time); at most 60 s of real time.
+    // Runs the loop until `done`, virtual time moving on by 50 ms a round once the answers
+    // under way are in; at most 60 s of real time.
     bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
@@ -50,6 +50,7 @@ protected:
         while (!done() && real.elapsed() < 60000) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            clock.settle();
             if (!done())
                 clock.advanceBy(50);
         }

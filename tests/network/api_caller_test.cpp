@@ -10,6 +10,7 @@
 #include "core/network/api_caller.h"
 #include "core/security/crypto_device.h"
 #include "support/run_task.h"
+#include "support/virtual_scheduler.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -264,6 +265,23 @@ TEST_F(Transport, AnswersThatTakeTooLongFailAndMoveOn)
     EXPECT_EQ(AppState::lastFailedProxyIndex, 0);
     EXPECT_TRUE(warnings().has_value());
     EXPECT_EQ(listeners(), (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(Transport, AReplyThatLoopbackIsSlowToGiveIsHandledAtTheVirtualInstantItWasAskedFor)
+{
+    zelvo::test::VirtualScheduler clock;
+    backend.fault({{"kind", "delay"}, {"ms", 300}, {"function", "getWarnings"}});
+    std::optional<qint64> answeredAt;
+    auto call = [&]() -> QCoro::Task<> {
+        const bool answered = (co_await ApiCaller::shared().callFunctionsReturningDecryptedMap("getWarnings", Json::object())).has_value();
+        if (answered)
+            answeredAt = clock.elapsedMs();
+    };
+    QCoro::Task<> task = call();
+    EXPECT_EQ(clock.realWaitsUnderWay(), 1);
+    clock.advanceBy(60'000);
+    EXPECT_EQ(answeredAt, 0);
+    EXPECT_EQ(clock.realWaitsUnderWay(), 0);
 }
 
 TEST_F(Transport, AccountErrorOnSetupNetworkReplacesTheAccountHandshakesAndRepeatsOnce)

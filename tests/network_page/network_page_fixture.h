@@ -145,6 +145,7 @@ protected:
         do {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            clock.settle();
         } while (page && page->backendCallsInFlight() > 0 && real.elapsed() < 20000);
         clock.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -367,6 +367,8 @@ TEST_F(SwitcherTest, ARefusalOrAnErrorStopsTheLeaveKeepsTheNetworkAndShowsTheFai
             EXPECT_FALSE(dialog->leaving());
             EXPECT_TRUE(page && page->mounted());
 
+            // This case's snack bar has its time, so the next case's is not queued behind it.
+            clock.advanceBy(SnackBarMessenger::defaultDurationMs);
             LeaveConfirmDialog::setSteps(std::nullopt);
             backend.control({{"cmd", "clearFaults"}});
             Navigator::instance().clear();

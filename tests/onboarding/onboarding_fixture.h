@@ -91,8 +91,8 @@ protected:
         AppState::currentTab = TabsEnum::unknown;
     }
 
-    // Runs the event loop until `done`, virtual time moving on by 100 ms each round (loopback
-    // traffic takes real time), at most 20 s of real time.
+    // Runs the event loop until `done`, virtual time moving on by 100 ms each round once the
+    // answers under way are in, at most 20 s of real time.
     bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
@@ -100,6 +100,7 @@ protected:
         while (!done() && real.elapsed() < 20000) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            clock.settle();
             QThread::usleep(500);
             if (!done())
                 clock.advanceBy(100);

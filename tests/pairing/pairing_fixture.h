@@ -27,13 +27,11 @@ protected:
         return done();
     }
     // Lets replies already under way arrive, with the virtual clock standing still.
-    void settle(int ms = 150)
+    void settle()
     {
-        waitReal([real = QElapsedTimer(), ms]() mutable {
-            if (!real.isValid())
-                real.start();
-            return real.elapsed() >= ms;
-        });
+        clock.settle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.runDue();
     }
 
     // The requests the stand-in's model received for one function, oldest first.

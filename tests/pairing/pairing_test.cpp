@@ -56,7 +56,7 @@ protected:
     void tick()
     {
         clock.advanceBy(AddNetworkQrCodeScreen::tickMs);
-        settle(40);
+        settle();
     }
     int polls() { return int(modelRequests("devicePendingCheck").size()); }
     // Those the stand-in answered with a fault included.
@@ -132,14 +132,16 @@ TEST_F(PairingTest, ATickDuringASlowRegistrationStartsNothing)
     ASSERT_TRUE(waitReal([&] { return polls() == 45; }));
     ASSERT_EQ(screen->count(), 0);
     backend.fault(Json{{"kind", "delay"}, {"function", "devicePending"}, {"ms", 1500}});
+    // Ticks while the registration is under way: virtual time does not wait for its reply.
+    clock.setHoldsForRealWaits(false);
     tick(); // starts the new code's registration, which the stand-in holds up
     const QString second = screen->shownCode();
-    // Ticks while it is under way, also after its reply, during the 1.4 s attempt.
     for (int i = 0; i < 5; ++i) {
         tick();
         EXPECT_EQ(screen->count(), 0);
         EXPECT_EQ(screen->shownCode(), second);
     }
+    clock.setHoldsForRealWaits(true);
     ASSERT_TRUE(waitUntil([&] { return screen->count() == 180; }));
     settle();
     EXPECT_EQ(registrations(), 2);

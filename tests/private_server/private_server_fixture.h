@@ -116,8 +116,8 @@ protected:
         return screen;
     }
 
-    // Runs the event loop until `done`, virtual time moving on by 100 ms each round (loopback
-    // traffic takes real time), at most `virtualLimitMs` of virtual and 60 s of real time. A
+    // Runs the event loop until `done`, virtual time moving on by 100 ms each round once the
+    // answers under way are in, at most `virtualLimitMs` of virtual and 60 s of real time. A
     // help video that opens is recorded and skipped, as a person would.
     bool waitUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 15 * 60 * 1000)
     {
@@ -127,6 +127,7 @@ protected:
         while (!done() && real.elapsed() < 60000 && clock.elapsedMs() < until) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            clock.settle();
             if (Route *top = Navigator::instance().top())
                 if (auto *video = qobject_cast<PromoVideoPlayer *>(top->screen())) {
                     videos << video->type();

@@ -41,14 +41,9 @@ TEST_F(PrivateServerTest, AStartFindsTheServerFromTheThresholdTickRoutesThroughI
 
         ASSERT_TRUE(waitUntil([this] { return !requests("useExitNode").empty(); }));
         const double foundAt = (clock.elapsedMs() - started) / 1000.0;
-        // Ticks are 7 s apart: a second either side still names the tick. Loopback replies take
-        // real time while the virtual clock runs on, so on a loaded machine the start is counted
-        // a little late and the lookup may land a tick or two after the one that sent it: a
-        // lookup sent before a delayed server is up may reach the backend once it is, so such a
-        // server is found no earlier than it comes up.
-        const double earliest = c.serverDelayMs > 0 ? c.serverDelayMs / 1000.0 : c.foundFromSeconds - 1;
-        EXPECT_GE(foundAt, earliest);
-        EXPECT_LT(foundAt, c.foundFromSeconds + 21);
+        // Ticks are 7 s apart: asked by the tick that finds the server, before the second one after.
+        EXPECT_GE(foundAt, c.foundFromSeconds);
+        EXPECT_LT(foundAt, c.foundFromSeconds + 14);
 
         ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));
         const QString serverID = screen->server()->deviceID;
@@ -118,8 +113,7 @@ TEST_F(PrivateServerTest, TheSwapAfterTheLastMessageStartsTheRingOver)
     ZelvoVPNScreen *screen = mountScreen();
     EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Progress);
     EXPECT_EQ(screen->message(), QStringLiteral("privacy_takes_time_nfinishing_your_secure_setup_now"));
-    // Up to the swap itself: on a loaded machine the mount's wait for the stand-in has already
-    // moved the virtual clock some seconds on.
+    // Up to the swap itself: the tick at 7 s fades the message out, the swap a second later.
     ASSERT_TRUE(waitUntil([screen] { return screen->messageIndex() == 0; }, 8100));
     EXPECT_EQ(screen->messageIndex(), 0);
     EXPECT_DOUBLE_EQ(screen->elapsedSeconds(), 0.01);
@@ -152,11 +146,9 @@ TEST_F(PrivateServerTest, AStartThatNeverEndsGivesUpAfterItsBoundAndOffersTheSer
     ASSERT_TRUE(confirmTopDialog());
     const qint64 started = clock.elapsedMs();
     ASSERT_TRUE(waitUntil([screen] { return !screen->starting(); }));
-    // The first tick at or after the bound gives up (126 s). Loopback replies take real time
-    // while the virtual clock runs on, so on a loaded machine it ends a little later; never a
-    // tick later (133 s).
+    // The first tick at or after the bound gives up (126 s), never a tick later.
     EXPECT_GE(clock.elapsedMs() - started, 120000);
-    EXPECT_LT(clock.elapsedMs() - started, 133000);
+    EXPECT_LT(clock.elapsedMs() - started, 128000);
     EXPECT_EQ(snackBars.last(), QStringLiteral("failed_to_start_the_vpn_server"));
     EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
     EXPECT_FALSE(screen->rotationPending());

@@ -58,14 +58,11 @@ protected:
     }
 
     // Lets real I/O (the start-up pings, a check's HTTPS call) finish without moving the clock.
-    void settle(int realMs = 50)
+    void settle()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < realMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            clock.runDue();
-        }
+        clock.settle();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.runDue();
     }
     // Advances the clock and waits for the checks it started to be answered.
     void advanceAndWaitForChecks(qint64 ms, int expectedChecks)

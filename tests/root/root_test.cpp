@@ -155,8 +155,9 @@ TEST_F(WarningOverlayTest, ANewerWarningReplacesTheOpenOne)
 
     seedWarnings({{"old", warning(now - 1000, now + 3'600'000, false, 1, "Old news")},
                   {"new", warning(now - 1000, now + 3'600'000, true, 5, "New news")}});
-    advanceAndWaitForChecks(MyApp::warningCheckIntervalMs, 2);
-    // The old one is gone at once, the new one follows half a second later.
+    // Up to the next check, a minute after the first: the old one is gone at once, the new one
+    // follows half a second later.
+    advanceAndWaitForChecks(MyApp::warningCheckIntervalMs - MyApp::overlayDelayMs, 2);
     EXPECT_EQ(overlaysOnNavigator(), 0);
     EXPECT_EQ(MyApp::instance().currentWarning()->warningID, "new");
     clock.advanceBy(MyApp::overlayDelayMs);
@@ -211,7 +212,7 @@ TEST_F(WarningOverlayTest, StartUpStopsEveryTunnelWhenTheGatewayOrTheInternetDoe
         zelvo::reloadSettings();
         tunnels.stops = 0;
         startRoot();
-        settle(3000);
+        settle();
         EXPECT_EQ(tunnels.stops, c.stops);
         MyApp::instance().restart();
     }
@@ -228,10 +229,10 @@ TEST_F(WarningOverlayTest, TheStartUpCheckPingsOnlyOnceItsWaitIsOver)
     MyApp::setStartupCheckWait([]() -> QCoro::Task<> { co_await zelvo::sleep(1000); });
     tunnels.stops = 0;
     startRoot();
-    settle(3000);
+    settle();
     EXPECT_EQ(tunnels.stops, 0);
     clock.advanceBy(1000);
-    settle(3000);
+    settle();
     EXPECT_EQ(tunnels.stops, 1);
     MyApp::setStartupCheckWait({});
     MyApp::instance().restart();

@@ -52,8 +52,8 @@ protected:
         window.show();
         return {};
     }
-    // Runs the event loop until `done`, the virtual clock moving on by `stepMs` a round while it
-    // waits; at most 20 s of real time.
+    // Runs the event loop until `done`, the virtual clock moving on by `stepMs` a round once the
+    // answers under way are in; at most 20 s of real time.
     static bool runUntil(VirtualScheduler &clock, const std::function<bool()> &done, qint64 stepMs = 50)
     {
         QElapsedTimer real;
@@ -61,6 +61,7 @@ protected:
         while (!done() && real.elapsed() < 20000) {
             clock.runDue();
             QTest::qWait(5);
+            clock.settle();
             if (!done())
                 clock.advanceBy(stepMs);
         }

@@ -118,7 +118,10 @@ protected:
     // tabs; here the tabs take its place at once (its own tests run its check).
     void openTabs()
     {
+        // No backend answers here: the start's refused handshake is not waited for.
+        clock.setHoldsForRealWaits(false);
         clock.advanceBy(LoadingScreen::leaveDelayMs);
+        clock.setHoldsForRealWaits(true);
         Route *start = Navigator::instance().top();
         ASSERT_TRUE(start && qobject_cast<OnboardingScreen *>(start->screen()));
         Navigator::instance().replace(start, NetworkContainerScreen::makeRoute());

@@ -3,6 +3,8 @@
 // over (reading a large reply), awaited as a future. The function must touch no shared state;
 // its result comes back on the awaiting thread.
 
+#include "core/base/real_wait.h"
+
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
@@ -35,7 +37,10 @@ QCoro::Task<std::invoke_result_t<F>> offThread(F work)
             slot->error = std::current_exception();
         }
     };
-    co_await QtConcurrent::run(std::move(run));
+    {
+        RealWait wait;
+        co_await QtConcurrent::run(std::move(run));
+    }
     if (slot->error)
         std::rethrow_exception(slot->error);
     R result = std::move(*slot->value);

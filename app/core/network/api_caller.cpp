@@ -4,6 +4,7 @@
 
 #include "core/base/log_excerpt.h"
 #include "core/base/off_thread.h"
+#include "core/base/real_wait.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/reachability/reachability.h"
@@ -248,7 +249,10 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     QNetworkReply *reply = network().post(request, QByteArray::fromStdString(body));
     auto *deadlines = new ReplyDeadlines(reply, s.connectTimeoutMs, s.requestTimeoutMs);
     auto *sizeLimit = new ReplySizeLimit(reply, s.maxReplyBytes);
-    co_await reply;
+    {
+        zelvo::RealWait wait;
+        co_await reply;
+    }
 
     reply->deleteLater();
     if (deadlines->timedOut()) {

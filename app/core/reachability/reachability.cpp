@@ -1,6 +1,7 @@
 #include "core/reachability/reachability.h"
 
 #include "core/state/app_state.h"
+#include "core/base/real_wait.h"
 #include "core/base/settings.h"
 
 #include <QDebug>
@@ -167,6 +168,7 @@ QCoro::Task<std::optional<QByteArray>> ProcessPingRunner::run(QString program, Q
         qCWarning(lcReachability) << "ping tool not found:" << program;
         co_return std::nullopt;
     }
+    zelvo::RealWait wait; // until the tool has ended
     if (!co_await qCoro(process).start(path, arguments, QIODevice::ReadOnly)) {
         qCWarning(lcReachability) << "ping tool did not start:" << process.errorString();
         co_return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/state/app_state.h"
 #include "core/security/identity_hooks.h"
 #include "core/reachability/reachability.h"
+#include "core/base/real_wait.h"
 #include "core/base/settings.h"
 #include "core/tunnels/wg_config_text.h"
 #include "core/tunnels/windows_vpn_plugin.h"
@@ -388,6 +389,7 @@ QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)
     ToolRun run;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    zelvo::RealWait wait;
     if (!co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly)) {
         run.error = QStringLiteral("cannot run ") + program + QStringLiteral(": ") + process.errorString();
         co_return run;
