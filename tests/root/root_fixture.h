@@ -83,6 +83,14 @@ protected:
                     {"createdAt", 0}, {"updatedAt", updatedAt}};
     }
     void seedWarnings(Json warnings) { model("seed", {{"warnings", std::move(warnings)}}); }
+    // Starts the root with these warnings at the backend and lets the first check open its overlay.
+    void startWithWarnings(Json warnings)
+    {
+        seedWarnings(std::move(warnings));
+        startRoot();
+        advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
+        clock.advanceBy(MyApp::overlayDelayMs);
+    }
 
     WarningOverlay *overlay()
     {

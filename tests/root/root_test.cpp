@@ -53,10 +53,7 @@ TEST_F(WarningOverlayTest, FirstCheckAtTenSecondsThenEveryMinuteAndTheOverlayOpe
 TEST_F(WarningOverlayTest, ABlockingWarningCannotBeClosedAndLeavesOnlyWhenTheBackendStopsOrItExpires)
 {
     const qint64 now = zelvo::nowMsSinceEpoch();
-    seedWarnings({{"b1", warning(now - 1000, now + 90'000, true, 1)}});
-    startRoot();
-    advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
-    clock.advanceBy(MyApp::overlayDelayMs);
+    startWithWarnings({{"b1", warning(now - 1000, now + 90'000, true, 1)}});
     ASSERT_TRUE(overlay());
     EXPECT_TRUE(overlay()->blocking());
     Route *route = MyApp::instance().overlayRoute();
@@ -91,10 +88,7 @@ TEST_F(WarningOverlayTest, ABlockingWarningCannotBeClosedAndLeavesOnlyWhenTheBac
 TEST_F(WarningOverlayTest, AClosedWarningStaysAwayButOneLeftByTheBarrierReturns)
 {
     const qint64 now = zelvo::nowMsSinceEpoch();
-    seedWarnings({{"w1", warning(now - 1000, now + 3'600'000, false, 1)}});
-    startRoot();
-    advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
-    clock.advanceBy(MyApp::overlayDelayMs);
+    startWithWarnings({{"w1", warning(now - 1000, now + 3'600'000, false, 1)}});
     ASSERT_TRUE(overlay());
 
     // Left through the barrier: not dismissed, back at the next check.
@@ -129,10 +123,7 @@ TEST_F(WarningOverlayTest, OnlyHttpsLinksAndTheTwoAppLinksOpen)
 {
     zelvo::test::FakeDesktopServices desktop;
     const qint64 now = zelvo::nowMsSinceEpoch();
-    seedWarnings({{"w1", warning(now - 1000, now + 3'600'000, false, 1)}});
-    startRoot();
-    advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
-    clock.advanceBy(MyApp::overlayDelayMs);
+    startWithWarnings({{"w1", warning(now - 1000, now + 3'600'000, false, 1)}});
     ASSERT_TRUE(overlay());
     for (const char *refused : {"http://example.com/", "mailto:a@example.com", "file:///etc/passwd",
                                 "zelvomesh://add/ABCDEFGHJKLM", "javascript:alert(1)", "https:///nohost", "ftp://example.com/"})
@@ -146,10 +137,7 @@ TEST_F(WarningOverlayTest, OnlyHttpsLinksAndTheTwoAppLinksOpen)
 TEST_F(WarningOverlayTest, ANewerWarningReplacesTheOpenOne)
 {
     const qint64 now = zelvo::nowMsSinceEpoch();
-    seedWarnings({{"old", warning(now - 1000, now + 3'600'000, false, 1, "Old news")}});
-    startRoot();
-    advanceAndWaitForChecks(MyApp::firstWarningCheckDelayMs, 1);
-    clock.advanceBy(MyApp::overlayDelayMs);
+    startWithWarnings({{"old", warning(now - 1000, now + 3'600'000, false, 1, "Old news")}});
     ASSERT_TRUE(overlay());
     EXPECT_EQ(overlay()->warningID(), "old");
 

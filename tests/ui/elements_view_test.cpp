@@ -22,10 +22,7 @@ class ElementsViewTest : public RootViewTest {
 protected:
     void SetUp() override
     {
-        Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
-        Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
-        Utils::initTranslations();
-        Elements::snackBarShowing = false;
+        useEnglishTexts();
         ScreenRoutes::settingsPage = [] { return PlaceholderPage::makeRoute("settings", "SettingsScreen", true); };
         ScreenRoutes::faqVideos = [] { return PlaceholderPage::makeRoute("help_videos", "FaqVideosScreen", true); };
         RootViewTest::SetUp();

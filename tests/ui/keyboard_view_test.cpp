@@ -24,10 +24,7 @@ class KeyboardViewTest : public RootViewTest {
 protected:
     void SetUp() override
     {
-        Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
-        Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
-        Utils::initTranslations();
-        Elements::snackBarShowing = false;
+        useEnglishTexts();
         RootViewTest::SetUp();
         openTabs();
         tabs = topScreen<NetworkContainerScreen>();

@@ -4,6 +4,8 @@
 
 #include "fake_window.h"
 #include "core/state/app_state.h"
+#include "core/utils/folders.h"
+#include "core/utils/translations.h"
 #include "screens/loading/loading_screen.h"
 #include "screens/main_page/network_container_screen.h"
 #include "screens/main_page/placeholder_page.h"
@@ -23,6 +25,7 @@
 #include "theme/fonts.h"
 #include "theme/size_utils.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/elements.h"
 #include "widgets/loading_indicator_dialog.h"
 #include <QDir>
 #include <QFontDatabase>
@@ -95,6 +98,14 @@ protected:
         TunnelControl::setInstance(nullptr);
     }
 
+    // The views' texts in English from the shipped translations, with no snack bar left showing.
+    static void useEnglishTexts()
+    {
+        Utils::overrideSystemLocaleName(QStringLiteral("en_US"));
+        Utils::setAssetsFolderPath(QStringLiteral(ZELVO_SOURCE_DIR));
+        Utils::initTranslations();
+        Elements::snackBarShowing = false;
+    }
     // Runs what is due on the virtual clock and lets the views catch up in real time.
     void settle(int realMs)
     {

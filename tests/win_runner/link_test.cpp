@@ -35,6 +35,21 @@ void removeRegistration()
     }
 }
 
+// A pipe server that takes one writer and keeps all it writes.
+std::thread readEverything(HANDLE server, std::string &received)
+{
+    return std::thread([server, &received] {
+        // The writer may have come, written and gone before the server asks: its bytes wait.
+        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED
+            && ::GetLastError() != ERROR_NO_DATA)
+            return;
+        char buffer[8192];
+        DWORD read = 0;
+        while (::ReadFile(server, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            received.append(buffer, read);
+    });
+}
+
 } // namespace
 
 TEST(LinkRegistration, TheSchemeOpensTheProgramWithTheLinkAndHttpsIsOnlyOffered)
@@ -75,16 +90,7 @@ TEST(LinkHandoff, ASecondStartsLinkArrivesThroughThePipeOfTheRunningInstance)
     HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 8192, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::string received;
-    std::thread reader([&] {
-        // The writer may have come, written and gone before the server asks: its bytes wait.
-        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED
-            && ::GetLastError() != ERROR_NO_DATA)
-            return;
-        char buffer[8192];
-        DWORD read = 0;
-        while (::ReadFile(server, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            received.append(buffer, read);
-    });
+    std::thread reader = readEverything(server, received);
     EXPECT_TRUE(zelvomesh::HandDeepLinkToRunningInstance(link));
     reader.join();
     ::CloseHandle(server);
@@ -125,16 +131,7 @@ TEST(LinkHandoff, ThePipeNamesTheSessionAndOnlyOurOwnServerThatReadsGetsTheLink)
     server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 8192, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::string received;
-    std::thread reader([&] {
-        // The writer may have come, written and gone before the server asks: its bytes wait.
-        if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED
-            && ::GetLastError() != ERROR_NO_DATA)
-            return;
-        char buffer[8192];
-        DWORD read = 0;
-        while (::ReadFile(server, buffer, sizeof buffer, &read, nullptr) && read > 0)
-            received.append(buffer, read);
-    });
+    std::thread reader = readEverything(server, received);
     EXPECT_FALSE(zelvomesh::HandDeepLinkToRunningInstance("zelvomesh://add/ABCDEFGHJKLM", [](HANDLE) { return false; }));
     reader.join();
     ::CloseHandle(server);
