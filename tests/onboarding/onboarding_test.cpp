@@ -2,6 +2,8 @@
 #include "onboarding_fixture.h"
 
 #include "screens/main_page/network_container_screen.h"
+#include "screens/main_page/placeholder_page.h"
+#include "screens/pairing/add_network_qr_code_screen.h"
 #include "screens/pairing/orvella_scan_screen.h"
 #include "core/utils/translations.h"
 #include "screens/onboarding/onboarding_screen.h"
@@ -401,6 +403,28 @@ TEST_F(StartCheckTest, PendingJoinPassCodeOpensOnceOverTheTabs500MsAfterTheCheck
     EXPECT_EQ(pass->currentCode(), QStringLiteral("PASS-7"));
     clock.advanceBy(5000);
     EXPECT_EQ(Navigator::instance().depth(), 2);
+}
+
+// A join by pairing code from the start options, completed at the stand-in while the pairing
+// screen's exit dialog is open over it: the tabs end up alone with the joined message, so Escape
+// leads back to neither the start options nor the pairing screen.
+TEST_F(StartCheckTest, AJoinByPairingCodeEndsOnTheTabsAloneWithTheJoinedMessage)
+{
+    QPointer<OnboardingScreen> screen = runCheck();
+    ASSERT_TRUE(screen && screen->isDoneLoading());
+    screen->showQrCodeScreen();
+    QPointer<AddNetworkQrCodeScreen> pairing = topScreen<AddNetworkQrCodeScreen>();
+    ASSERT_TRUE(pairing);
+    ASSERT_TRUE(waitUntil([&] { return !pairing->validating(); }));
+    Navigator::instance().push(PlaceholderPage::makeRoute(QStringLiteral("exit"), QStringLiteral("Dialog"), true));
+    const Json completed = backend.control(Json{{"op", "completePairing"}, {"code", pairing->shownCode().toStdString()}});
+    ASSERT_TRUE(completed.value("ok", false)) << completed.dump();
+
+    ASSERT_TRUE(waitUntil([] { return topScreen<NetworkContainerScreen>() != nullptr; }));
+    EXPECT_EQ(AppState::currentNetworkID(), QString::fromStdString(completed["networkID"].get<std::string>()));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    EXPECT_FALSE(Navigator::instance().maybePop());
+    EXPECT_EQ(SnackBarMessenger::instance().text(), Utils::getString(QStringLiteral("zelvo_network_joined_successfully")));
 }
 
 TEST_F(StartCheckTest, RemovalNoticeShowsOnceAfterASecondWhileTheScreenStays)
