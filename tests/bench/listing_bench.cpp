@@ -148,23 +148,32 @@ double simdjsonMs(simdjson::dom::parser &parser, const std::string &text)
     return best;
 }
 
-// The event loop's longest gap between 1 ms ticks while `task` runs.
+// The event loop's longest gap between 1 ms ticks while `task` runs, in wall time and in the
+// thread's own CPU time: on a shared machine the first also holds the time the thread waited
+// for a core, the second only the work done in one stretch.
 struct Probe {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    double lastCpu = threadCpuMs();
+    double longestCpu = 0;
     QTimer timer;
     Probe()
     {
         timer.setInterval(1);
         timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         clock.start();
         timer.start();
+    }
+    void tick()
+    {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        const double cpu = threadCpuMs();
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        lastCpu = cpu;
     }
 };
 
@@ -378,13 +387,14 @@ int main(int argc, char **argv)
             task.then([&done] { done = true; });
             while (!done)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            probe.longest = std::max(probe.longest, probe.clock.nsecsElapsed() - probe.last);
+            probe.tick();
             probe.timer.stop();
             const double all = processCpuMs() - cpu0;
-            std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms (frame 16.7);"
-                        " event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor,"
+            std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms, in its thread's CPU"
+                        " %.1f ms (frame 16.7); event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor,"
                         " %.1fx the body floor; of it in the kernel %.1f ms, %ld page faults\n",
                         reply == &body ? "back to the first" : "97 devices changed", double(probe.longest) / 1e6,
+                        probe.longestCpu,
                         threadCpuMs() - main0, mainCpu, all, all / floorMap, all / floorBody, processSystemMs() - system0,
                         pageFaults() - faults0);
         }
