@@ -48,9 +48,8 @@ Rectangle {
                 contentY = Math.min(item.y + keptOffset, Math.max(originY, contentHeight + originY - height))
         }
         cacheBuffer: 400
-        // Not reused: a delegate taken back from the pool after the rows changed above it kept
-        // another row's hub bar or card.
-        reuseItems: false
+        // Reused delegates read their whole row again when taken back from the pool (below).
+        reuseItems: true
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
         Accessible.name: Strings.get("home")
@@ -228,8 +227,21 @@ Rectangle {
             required property string hubName
             required property string deviceId
             required property var card
+            required property int index
             width: ListView.view.width
             sourceComponent: isHub ? hubBar : deviceCard
+
+            // Taken back from the pool after rows changed above it, a delegate may still hold the
+            // values of the row it showed before: every one is read again from its row.
+            ListView.onReused: {
+                const list = ListView.view.model
+                const at = list.index(index, 0)
+                isHub = list.data(at, PageListModel.IsHubRole)
+                hubId = list.data(at, PageListModel.HubIdRole)
+                hubName = list.data(at, PageListModel.HubNameRole)
+                deviceId = list.data(at, PageListModel.DeviceIdRole)
+                card = list.data(at, PageListModel.CardRole)
+            }
 
             Component {
                 id: hubBar
