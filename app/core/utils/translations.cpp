@@ -12,19 +12,32 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
-// The shipped asset, parsed once and read in place: its thousands of texts are never made into
-// JSON values, which took milliseconds and most of a megabyte at every start.
+// The shipped asset's keys, languages and texts, copied out of its parse into one buffer: the
+// parser's own buffers are many times the file's size and go as soon as it is read. Its
+// thousands of texts are never made into JSON values, which took milliseconds and most of a
+// megabyte at every start.
 struct Parsed {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
+    struct Field {
+        std::string_view language;
+        std::string_view text;
+        bool isText = false;
+    };
+    struct Entry {
+        std::span<const Field> fields;
+        bool isObject = false;
+    };
+    std::string buffer;
+    std::vector<Field> fields;
     // Key -> its texts by language; the last of a key given twice, as a JSON reader keeps it.
-    std::unordered_map<std::string_view, simdjson::dom::element> entries;
+    std::unordered_map<std::string_view, Entry> entries;
 };
 
 // Loaded from the asset (parsed), or put in place as JSON values; neither when absent.
@@ -50,18 +63,57 @@ std::optional<QString> textOf(const Utils::TranslationsJson &entry, const char *
     return QString::fromStdString(it->get<std::string>());
 }
 
-std::optional<QString> textOf(simdjson::dom::element entry, const char *language)
+std::optional<QString> textOf(const Parsed::Entry &entry, const char *language)
 {
-    std::optional<simdjson::dom::element> found;
-    for (const auto field : simdjson::dom::object(entry.get_object().value_unsafe()))
-        if (field.key == language)
-            found = field.value;
+    const Parsed::Field *found = nullptr;
+    for (const Parsed::Field &field : entry.fields)
+        if (field.language == language)
+            found = &field;
     if (!found)
         return std::nullopt;
-    if (!found->is_string())
+    if (!found->isText)
         throw std::invalid_argument("not a text");
-    const std::string_view text = found->get_string().value_unsafe();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return QString::fromUtf8(found->text.data(), qsizetype(found->text.size()));
+}
+
+// Copies what lookups read out of the parsed document.
+std::unique_ptr<Parsed> copied(simdjson::dom::object document)
+{
+    // Sized first, so that the views into the buffer and the fields stay valid while they fill.
+    std::size_t size = 0;
+    std::size_t fieldCount = 0;
+    for (const auto entry : document) {
+        size += entry.key.size();
+        if (!entry.value.is_object())
+            continue;
+        for (const auto field : simdjson::dom::object(entry.value.get_object().value_unsafe())) {
+            size += field.key.size() + (field.value.is_string() ? field.value.get_string().value_unsafe().size() : 0);
+            ++fieldCount;
+        }
+    }
+    auto parsed = std::make_unique<Parsed>();
+    parsed->buffer.reserve(size);
+    parsed->fields.reserve(fieldCount);
+    parsed->entries.reserve(document.size());
+    const auto keep = [&buffer = parsed->buffer](std::string_view text) {
+        const std::size_t at = buffer.size();
+        buffer.append(text);
+        return std::string_view(buffer).substr(at, text.size());
+    };
+    for (const auto entry : document) {
+        Parsed::Entry kept{{}, entry.value.is_object()};
+        if (kept.isObject) {
+            const std::size_t first = parsed->fields.size();
+            for (const auto field : simdjson::dom::object(entry.value.get_object().value_unsafe())) {
+                const bool isText = field.value.is_string();
+                const std::string_view language = keep(field.key);
+                parsed->fields.push_back({language, isText ? keep(field.value.get_string().value_unsafe()) : std::string_view(), isText});
+            }
+            kept.fields = std::span<const Parsed::Field>(parsed->fields).subspan(first);
+        }
+        parsed->entries[keep(entry.key)] = kept;
+    }
+    return parsed;
 }
 
 struct Resolved {
@@ -112,20 +164,17 @@ void initTranslations()
         debugLog(QStringLiteral("Translations not loaded: ") + file.errorString());
         return;
     }
-    auto parsed = std::make_unique<Parsed>();
-    if (parsed->parser.parse(text.constData(), std::size_t(text.size()), false).get(parsed->root) != simdjson::SUCCESS) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.constData(), std::size_t(text.size()), false).get(root) != simdjson::SUCCESS) {
         debugLog(QStringLiteral("Translations not loaded: not JSON"));
         return;
     }
-    if (!parsed->root.is_object()) {
+    if (!root.is_object()) {
         debugLog(QStringLiteral("Translations not loaded: not a JSON object"));
         return;
     }
-    const simdjson::dom::object entries = parsed->root.get_object().value_unsafe();
-    parsed->entries.reserve(entries.size());
-    for (const auto field : entries)
-        parsed->entries[field.key] = field.value;
-    store().parsed = std::move(parsed);
+    store().parsed = copied(root.get_object().value_unsafe());
 }
 
 static Resolved lookUp(const QString &key)
@@ -141,7 +190,7 @@ static Resolved lookUp(const QString &key)
         return {key, QString()};
     const QByteArray name = key.toUtf8();
     const auto entry = loaded.parsed->entries.find(std::string_view(name.constData(), std::size_t(name.size())));
-    if (entry == loaded.parsed->entries.end() || !entry->second.is_object())
+    if (entry == loaded.parsed->entries.end() || !entry->second.isObject)
         return {key, QString()};
     return resolved(entry->second, key);
 }
