@@ -451,3 +451,16 @@ TEST(TransportInPlace, TheEnvelopeIsTakenInPlaceExactlyWhereTheValuesWouldGiveTh
         }
     }
 }
+
+// Without the extra CA only the system's CAs are trusted, looked up as the handshake needs them:
+// the stand-in's own CA is not one of them, so its certificate is refused and no request arrives.
+TEST_F(Transport, WithoutTheExtraCaTheStandInsCertificateIsRefused)
+{
+    // A relay not yet connected to, so that the call makes a TLS handshake of its own.
+    qputenv("ZELVOMESH_MAIN_ENDPOINT", backend.relayEndpoints().last().toUtf8());
+    qputenv("ZELVOMESH_RELAY_ENDPOINTS", backend.relayEndpoints().last().toUtf8());
+    qputenv("ZELVOMESH_CA_FILE", "");
+    zelvo::reloadSettings();
+    EXPECT_FALSE(warnings().has_value());
+    EXPECT_TRUE(backend.requests().empty());
+}

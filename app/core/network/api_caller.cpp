@@ -112,23 +112,24 @@ QNetworkAccessManager &network()
     return *manager;
 }
 
-// The system's CAs (read once) plus the deployment's extra CA (read again when the setting
-// changes).
+// Without an extra CA, the system's CAs as the TLS backend finds them: it looks up only the
+// issuer a handshake needs, instead of every system CA parsed and held at the first request.
+// With one, the system's CAs (read once) plus the extra CA (read again when the setting changes).
 QSslConfiguration tlsConfiguration()
 {
-    static const QList<QSslCertificate> systemCas = QSslConfiguration::systemCaCertificates();
+    const QString caFile = zelvo::settings().caCertificateFile;
+    if (caFile.isEmpty())
+        return QSslConfiguration::defaultConfiguration();
     static QString loadedFor;
     static std::optional<QSslConfiguration> configuration;
-    const QString caFile = zelvo::settings().caCertificateFile;
     if (!configuration || loadedFor != caFile) {
+        static const QList<QSslCertificate> systemCas = QSslConfiguration::systemCaCertificates();
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         QList<QSslCertificate> cas = systemCas;
-        if (!caFile.isEmpty()) {
-            const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
-            if (extra.isEmpty())
-                qCWarning(lcApi) << "no CA certificate in" << caFile;
-            cas << extra;
-        }
+        const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (extra.isEmpty())
+            qCWarning(lcApi) << "no CA certificate in" << caFile;
+        cas << extra;
         tls.setCaCertificates(cas);
         configuration = tls;
         loadedFor = caFile;
