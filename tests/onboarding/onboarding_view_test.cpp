@@ -23,6 +23,12 @@ TEST_F(StartViewTest, CreateMyNetworkLeadsThroughTheCreationToTheTabs)
     ASSERT_TRUE(background);
     EXPECT_EQ(background->property("status").toInt(), 1 /* Image.Ready */);
     EXPECT_FALSE(findVisible(window.contentItem(), QStringLiteral("startBackgroundMissing")));
+    // Decoded to cover the size it is drawn at, not at the file's own 605 x 1089 (2.6 MB).
+    const QSizeF drawn = background->size() * window.effectiveDevicePixelRatio();
+    const QSizeF decoded(background->implicitWidth(), background->implicitHeight());
+    EXPECT_GE(decoded.width(), drawn.width());
+    EXPECT_GE(decoded.height(), drawn.height());
+    EXPECT_LT(decoded.width() * decoded.height(), 605 * 1089 * 0.6) << decoded.width() << " x " << decoded.height();
 
     ASSERT_TRUE(tap(QStringLiteral("createMyNetwork")));
     // The help video: skipped.

@@ -37,7 +37,12 @@ Rectangle {
                 objectName: "startBackground"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
-                source: view.screen.backgroundImage
+                // Decoded at the size it is drawn (the crop covers it), in steps of 32 px so a
+                // resize by hand decodes it a few times only, not at every pixel. Set once the
+                // item has its size, so the first decode is already the right one.
+                sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio / 32) * 32,
+                                    Math.ceil(height * Screen.devicePixelRatio / 32) * 32)
+                source: width > 0 && height > 0 ? view.screen.backgroundImage : ""
             }
             Image {
                 objectName: "startBackgroundMissing"
