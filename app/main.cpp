@@ -42,6 +42,10 @@
 #include <QQuickWindow>
 #include <QtGlobal>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // The screens of other groups that the network page opens.
@@ -111,6 +115,12 @@ extern "C" Q_DECL_EXPORT int zelvomesh_app_main(engine::AppHost *host)
     static Application *application = nullptr;
     if (application)
         return 0;
+#ifdef __GLIBC__
+    // Large passing buffers (a parse, a picture's decode, a reply) go back to the system when
+    // freed. By default glibc raises this bound to the size of the first such buffer freed, and
+    // every later one of up to that size stays in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 
     Assets::setRoot(host->assetsPath());
     Shell::prepareEngine(host->qmlEngine());
