@@ -13,6 +13,9 @@
 #include "support/virtual_scheduler.h"
 
 #include <QElapsedTimer>
+#include <functional>
+#include <QFile>
+#include <QTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -167,6 +170,8 @@ TEST_F(Transport, RepliesThatArriveButCannotBeUsedKeepTheEndpointBrokenOnesMoveO
         {{{"kind", "reply"}, {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"pad", kLargeText}}}}, false},
         {{{"kind", "reply"}, {"body", {{"data", nullptr}, {"error", "user not found"}, {"pad", kLargeText}}}}, false},
         {{{"kind", "reply"}, {"status", 500}, {"body", {{"error", "x"}, {"pad", kLargeText}}}}, false},
+        // Without a Content-Length, larger than the read buffer: still read whole.
+        {{{"kind", "reply"}, {"chunked", true}, {"body", {{"data", nullptr}, {"error", "user not found"}, {"pad", kLargeText}}}}, false},
     };
     for (const Case &c : cases) {
         ApiCaller::setLastUsedEndpoint(std::nullopt);
@@ -244,6 +249,57 @@ TEST_F(Transport, HugeRepliesAreRefusedAndLogsCarryOnlyExcerpts)
     EXPECT_FALSE(runTask(ApiCaller::shared().processHandShake()));
     EXPECT_FALSE(log.lines().isEmpty());
     EXPECT_LT(log.longest(), 1000);
+}
+
+namespace {
+
+// What this process has read through system calls so far, sockets included.
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A reply without a Content-Length is refused at the first read past the limit, and the network
+// thread reads no further ahead than a bounded buffer while the event loop is busy (as a window's
+// is while it draws): a huge body never reaches the memory.
+TEST_F(Transport, AReplyWithoutALengthIsRefusedOnceItPassesTheLimitWhileTheLoopIsBusy)
+{
+    constexpr qint64 kLimit = 4 * 1024 * 1024;
+    qputenv("ZELVOMESH_MAX_REPLY_BYTES", QByteArray::number(kLimit));
+    zelvo::reloadSettings();
+    const std::string kHuge(32 * 1024 * 1024, 'x');
+    backend.fault({{"kind", "reply"}, {"listener", 0}, {"chunked", true},
+                   {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"pad", kHuge}}}});
+
+    // Once the stand-in has taken the request, the loop is held for a second of real time.
+    std::function<void()> holdOnceServed = [&] {
+        if (backend.requests().empty()) {
+            QTimer::singleShot(0, holdOnceServed);
+            return;
+        }
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 1000) {
+        }
+    };
+    QTimer::singleShot(0, holdOnceServed);
+    CapturedLog log;
+    const qint64 readBefore = bytesReadByThisProcess();
+    EXPECT_FALSE(warnings().has_value());
+    const qint64 read = bytesReadByThisProcess() - readBefore;
+    ASSERT_GE(readBefore, 0);
+    EXPECT_LT(read, kLimit + 1024 * 1024) << "read " << read << " bytes of a refused reply";
+    EXPECT_EQ(AppState::lastFailedProxyIndex, 0);
+    EXPECT_TRUE(log.lines().join('\n').contains("is larger than 4194304 bytes")) << log.lines().join('\n').left(2000).toStdString();
+    EXPECT_TRUE(warnings().has_value());
 }
 
 TEST_F(Transport, AnswersThatTakeTooLongFailAndMoveOn)

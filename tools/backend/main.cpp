@@ -223,7 +223,22 @@ int main(int argc, char **argv)
             // Sent as it is, with its length: the library would otherwise compress every body
             // at its slowest setting when the client accepts it (seconds for a listing of
             // thousands of devices), for sealed bodies that hardly compress.
-            auto body = std::make_shared<const std::string>(std::move(reply.body));
+            auto body = reply.keptBody ? reply.keptBody : std::make_shared<const std::string>(std::move(reply.body));
+            if (reply.chunked) {
+                // With a parameter the library does not compress the type: the body goes out as
+                // it is, its size on the wire.
+                const std::string type = reply.contentType + "; charset=utf-8";
+                res.set_chunked_content_provider(type.c_str(),
+                                                 [body](std::size_t offset, httplib::DataSink &sink) {
+                                                     if (offset >= body->size()) {
+                                                         sink.done();
+                                                         return true;
+                                                     }
+                                                     const std::size_t length = std::min<std::size_t>(64 * 1024, body->size() - offset);
+                                                     return sink.write(body->data() + offset, length);
+                                                 });
+                return;
+            }
             res.set_content_provider(body->size(), reply.contentType.c_str(),
                                      [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
                                          return sink.write(body->data() + offset, std::min(length, body->size() - offset));
@@ -241,6 +256,7 @@ int main(int argc, char **argv)
 
     // Control commands, one JSON object a line, each answered by one line; ends with the input.
     std::string pending;
+    std::size_t searched = 0;
     bool running = true;
     while (running) {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalFd, POLLIN, 0}};
@@ -252,17 +268,20 @@ int main(int argc, char **argv)
         if (signalFd >= 0 && (fds[1].revents & POLLIN))
             break;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buf[4096];
+            char buf[64 * 1024];
             const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
             if (n <= 0) {
                 running = false;
             } else {
                 pending.append(buf, static_cast<std::size_t>(n));
             }
+            // Only the bytes not yet searched are searched: a command of a hundred megabytes (a
+            // huge reply fault) arrives in thousands of reads.
             std::size_t eol;
-            while ((eol = pending.find('\n')) != std::string::npos) {
+            while ((eol = pending.find('\n', searched)) != std::string::npos) {
                 const std::string line = pending.substr(0, eol);
                 pending.erase(0, eol + 1);
+                searched = 0;
                 if (line.find_first_not_of(" \t\r") == std::string::npos)
                     continue;
                 const Json command = zelvo::json::parse(line);
@@ -271,6 +290,7 @@ int main(int argc, char **argv)
                 std::cout << answer.dump() << "\n";
                 std::cout.flush();
             }
+            searched = pending.size();
         }
     }
 

@@ -21,11 +21,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
+#include <QPromise>
+#include <QThread>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimerEvent>
-#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorofuture.h>
 
 Q_LOGGING_CATEGORY(lcApi, "zelvo.api")
 
@@ -69,48 +70,119 @@ private:
     bool m_timedOut = false;
 };
 
-// Aborts a reply that announces, or has brought, more than the limit: it is refused before it is
-// read whole, so a huge body never fills the memory nor holds the event loop.
-class ReplySizeLimit final : public QObject {
+// Reads a reply's body as it arrives and aborts the reply at once when it announces more than
+// the limit, or at the first read past it. The reply's buffer is bounded, so what arrives is
+// counted here in small steps: without a Content-Length a huge body would otherwise pile up in
+// queued chunks before the first of them is counted.
+class ReplyBodyReader final : public QObject {
 public:
-    ReplySizeLimit(QNetworkReply *reply, qint64 maxBytes) : QObject(reply), m_reply(reply), m_max(maxBytes)
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+    ReplyBodyReader(QNetworkReply *reply, qint64 maxBytes) : QObject(reply), m_reply(reply), m_max(maxBytes)
     {
+        // The reply hands the size on to its network thread only once it has started, which
+        // happens on the loop after the post: so it is set from there, and again with the headers.
+        QMetaObject::invokeMethod(this, [this] { m_reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            m_reply->setReadBufferSize(kReadBufferBytes);
             const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() > m_max)
+            if (!length.isValid())
+                return;
+            if (length.toLongLong() > m_max)
                 refuse();
+            else if (m_body.isEmpty())
+                m_body.reserve(length.toLongLong()); // one block instead of a growing copy
         });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-            if (received > m_max)
-                refuse();
-        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { take(); });
     }
     bool tooLarge() const { return m_tooLarge; }
+    qint64 bytesTaken() const { return m_taken; }
+    // The whole body, once the reply has finished.
+    QByteArray body()
+    {
+        take();
+        return std::exchange(m_body, QByteArray());
+    }
 
 private:
+    void take()
+    {
+        if (m_tooLarge || !m_reply->isOpen())
+            return;
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (m_taken + available > m_max) {
+            m_taken += available;
+            refuse();
+            return;
+        }
+        m_body.append(m_reply->read(available));
+        m_taken += available;
+    }
     void refuse()
     {
         if (std::exchange(m_tooLarge, true))
             return;
+        m_body = QByteArray();
         m_reply->abort();
     }
 
     QNetworkReply *m_reply;
     qint64 m_max;
+    qint64 m_taken = 0;
+    QByteArray m_body;
     bool m_tooLarge = false;
 };
 
-QNetworkAccessManager &network()
-{
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        // Gone while the application object still stands: the manager's own thread closes its
-        // cached TLS sockets on the way out, and past that point they would race the exit.
-        qAddPostRoutine([] { delete manager.data(); });
+// The transport's manager lives on a thread of its own, and every reply with it: a reply is
+// read, and refused, as it arrives even while the event loop's thread is busy (drawing, reading
+// another reply). Were it read there, the network thread below would go on reading from the
+// socket meanwhile, megabytes a second, however small the reply's buffer.
+class TransportThread {
+public:
+    static TransportThread &get()
+    {
+        static TransportThread *instance = nullptr;
+        if (!instance) {
+            instance = new TransportThread;
+            // Gone while the application object still stands: the manager closes its cached TLS
+            // sockets on the way out, and past that point they would race the exit.
+            qAddPostRoutine([] { delete std::exchange(instance, nullptr); });
+        }
+        return *instance;
     }
-    return *manager;
-}
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+private:
+    TransportThread()
+    {
+        m_thread.setObjectName(QStringLiteral("zelvo transport"));
+        m_thread.start();
+        m_manager = new QNetworkAccessManager;
+        m_manager->moveToThread(&m_thread);
+    }
+    ~TransportThread()
+    {
+        QMetaObject::invokeMethod(m_manager, [manager = m_manager] { delete manager; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QThread m_thread;
+    QNetworkAccessManager *m_manager = nullptr;
+};
+
+// What one POST brought, handed from the transport's thread to the caller's.
+struct PostOutcome {
+    bool timedOut = false;
+    bool tooLarge = false;
+    qint64 bytesTaken = 0;
+    QVariant status;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    QByteArray body;
+};
 
 // Without an extra CA, the system's CAs as the TLS backend finds them: it looks up only the
 // issuer a handshake needs, instead of every system CA parsed and held at the first request.
@@ -247,29 +319,48 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     request.setSslConfiguration(tlsConfiguration());
 
     const auto &s = zelvo::settings();
-    QNetworkReply *reply = network().post(request, QByteArray::fromStdString(body));
-    auto *deadlines = new ReplyDeadlines(reply, s.connectTimeoutMs, s.requestTimeoutMs);
-    auto *sizeLimit = new ReplySizeLimit(reply, s.maxReplyBytes);
+    const int connectMs = s.connectTimeoutMs;
+    const int totalMs = s.requestTimeoutMs;
+    const qint64 maxBytes = s.maxReplyBytes;
+    auto outcome = std::make_shared<PostOutcome>();
+    auto done = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = done->future();
+    done->start();
+    QNetworkAccessManager *manager = TransportThread::get().manager();
+    QMetaObject::invokeMethod(manager, [=, payload = QByteArray::fromStdString(body)] {
+        QNetworkReply *reply = manager->post(request, payload);
+        auto *deadlines = new ReplyDeadlines(reply, connectMs, totalMs);
+        auto *bodyReader = new ReplyBodyReader(reply, maxBytes);
+        QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+            outcome->timedOut = deadlines->timedOut();
+            outcome->tooLarge = bodyReader->tooLarge();
+            outcome->bytesTaken = bodyReader->bytesTaken();
+            outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            outcome->error = reply->error();
+            outcome->errorText = reply->errorString();
+            outcome->body = bodyReader->body();
+            reply->deleteLater();
+            done->finish();
+        });
+    });
     {
         zelvo::RealWait wait;
-        co_await reply;
+        co_await finished;
     }
 
-    reply->deleteLater();
-    if (deadlines->timedOut()) {
+    if (outcome->timedOut) {
         qCWarning(lcApi) << "no answer in time from" << url;
         co_return std::nullopt;
     }
-    if (sizeLimit->tooLarge()) {
-        qCWarning(lcApi) << "the reply from" << url << "is larger than" << s.maxReplyBytes << "bytes: refused";
+    if (outcome->tooLarge) {
+        qCWarning(lcApi) << "the reply from" << url << "is larger than" << maxBytes << "bytes: refused after"
+                         << outcome->bytesTaken << "bytes";
         co_return std::nullopt;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QVariant status = outcome->status;
+    const QByteArray data = std::exchange(outcome->body, QByteArray());
     if (!status.isValid()) {
-        qCWarning(lcApi) << "request to" << url << "failed:" << error << errorText;
+        qCWarning(lcApi) << "request to" << url << "failed:" << outcome->error << outcome->errorText;
         co_return std::nullopt;
     }
     HttpResponse response;

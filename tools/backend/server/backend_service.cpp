@@ -145,7 +145,10 @@ Json BackendService::addFault(const Json &c)
     if (fault.kind == Fault::Kind::reply) {
         if (!c.contains("body"))
             return failure("a reply fault needs its body");
-        fault.body = c["body"];
+        const Json &body = c["body"];
+        fault.body = std::make_shared<const std::string>(body.dump());
+        fault.bodyError = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
+        fault.chunked = c.contains("chunked") && c["chunked"] == true;
     }
     if (fault.remaining == 0)
         return failure("count 0 injects nothing");
@@ -221,7 +224,9 @@ HttpReply BackendService::handle(const HttpRequest &request)
     } else if (fault && fault->kind == Fault::Kind::error) {
         reply = errorReply(fault->text);
     } else if (fault && fault->kind == Fault::Kind::reply) {
-        reply = {fault->status, "application/json", fault->body.dump()};
+        reply = {fault->status, "application/json"};
+        reply.keptBody = fault->body;
+        reply.chunked = fault->chunked;
     } else if (handshakeOpening) {
         reply = registerHandshake(std::move(*handshakeOpening), entry);
     } else {
@@ -230,8 +235,12 @@ HttpReply BackendService::handle(const HttpRequest &request)
     if (fault && fault->kind == Fault::Kind::delay)
         reply.delayMs = fault->ms;
     entry["status"] = reply.status;
-    const Json body = zelvo::json::parse(reply.body);
-    entry["error"] = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
+    if (reply.keptBody) {
+        entry["error"] = fault->bodyError;
+    } else {
+        const Json body = zelvo::json::parse(reply.body);
+        entry["error"] = body.is_object() && body.contains("error") ? body["error"] : Json(nullptr);
+    }
     m_log.push_back(std::move(entry));
     if (m_log.size() > kLogLimit)
         m_log.erase(m_log.begin());

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +28,11 @@ struct HttpReply {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
-    int delayMs = 0; // wait this long before answering
+    // A body kept by a fault, sent without a copy (it can be hundreds of megabytes); used in
+    // place of `body` when set.
+    std::shared_ptr<const std::string> keptBody;
+    bool chunked = false; // sent without a Content-Length, in chunks
+    int delayMs = 0;      // wait this long before answering
 };
 
 // One injected fault; see README.md for the command that adds it.
@@ -40,7 +45,11 @@ struct Fault {
     std::string text;           // the error text of json500 and error
     int ms = 0;                 // delay
     int status = 200;           // reply
-    Json body;                  // reply: the whole body, as it is
+    // reply: the whole body as it is, written out once when the fault is added, and its
+    // "error" for the log
+    std::shared_ptr<const std::string> body;
+    Json bodyError;
+    bool chunked = false;       // reply: sent without a Content-Length
 };
 
 class BackendService {
