@@ -83,16 +83,14 @@ TEST_F(TypewriterTest, WhileALineTypesItsLinksAndEmphasisShowAsTheyRenderNeverTh
         if (plain.endsWith(QLatin1Char('|')))
             plain.chop(1);
         EXPECT_TRUE(rendered.startsWith(plain)) << plain.toStdString() << " after " << step;
+        // What assistive technology reads of the line: its words so far, no markup, no caret.
+        ZelvoTextBlocksModel *blocks = state.blocks();
+        EXPECT_EQ(blocks->data(blocks->index(blocks->rowCount() - 1), ZelvoTextBlocksModel::PlainRole).toString(), plain)
+            << "after " << step;
         if (shown.isEmpty() || shown.last() != plain)
             shown << plain;
     }
     EXPECT_EQ(shown.last(), rendered);
-    // What assistive technology reads of the line: its words, no markup.
-    ZelvoTextBlocksModel *blocks = state.blocks();
-    QString read = blocks->data(blocks->index(blocks->rowCount() - 1), ZelvoTextBlocksModel::PlainRole).toString();
-    if (read.endsWith(QLatin1Char('|')))
-        read.chop(1);
-    EXPECT_EQ(read, rendered);
     // Each rendered character appeared in turn, the link's target and the marks taking no step.
     EXPECT_TRUE(shown.contains(QStringLiteral("Open the s")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Open the settings n")));

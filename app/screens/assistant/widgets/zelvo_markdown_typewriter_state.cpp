@@ -38,8 +38,12 @@ QVariant ZelvoTextBlocksModel::data(const QModelIndex &index, int role) const
         return row.html;
     if (role == GapRole)
         return row.gap;
-    if (role == PlainRole)
-        return QTextDocumentFragment::fromHtml(row.html).toPlainText();
+    if (role == PlainRole) {
+        QString plain = QTextDocumentFragment::fromHtml(row.html).toPlainText();
+        if (!row.caret.isEmpty() && plain.endsWith(row.caret))
+            plain.chop(row.caret.size());
+        return plain;
+    }
     return {};
 }
 
@@ -343,10 +347,10 @@ void ZelvoMarkdownTypewriterState::renderBlocks()
             style.fontFamily = m_fontFamily;
             rows.append({ZelvoMarkdown::toHtmlTyped(block.message, style,
                                                     ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret),
-                         block.gap});
+                         block.gap, caret});
             continue;
         }
-        rows.append({render(block.message + caret), block.gap});
+        rows.append({render(block.message + caret), block.gap, caret});
     }
     m_blocksModel.setRows(rows);
 }

@@ -30,6 +30,7 @@ public:
     struct Row {
         QString html;
         double gap = 0;
+        QString caret; // drawn at the end of html, not read as a word
         bool operator==(const Row &) const = default;
     };
 
