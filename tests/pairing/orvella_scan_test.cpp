@@ -176,9 +176,18 @@ TEST_F(OrvellaScanTest, ASuccessfulRedeemSendsTheSelectedDevicesAndClosesTheScre
     const QString networkID = *mine->networkID;
     const std::string other = addDevice(networkID, "Kitchen laptop");
     addDevice(networkID, "Living room");
+    if (!AppState::userSavedDeviceNamesMap)
+        AppState::userSavedDeviceNamesMap = std::make_shared<DeviceNamesMap>();
+    AppState::userSavedDeviceNamesMap->insert(QString::fromStdString(other), QStringLiteral("Ana's laptop"));
     const QPointer<OrvellaScanScreen> screen = atSelection("bp_ok", 3);
     // This device is chosen first; the one picked next follows it.
     EXPECT_EQ(screen->selectedDeviceIDs(), QStringList{mine->deviceID});
+    // Its row names a device as the other screens do: by the name given on this machine.
+    OrvellaDeviceListModel *rows = screen->devices();
+    QStringList names;
+    for (int row = 0; row < rows->rowCount(); ++row)
+        names << rows->data(rows->index(row), OrvellaDeviceListModel::NameRole).toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Ana's laptop"))) << names.join(QLatin1Char(',')).toStdString();
     screen->toggleDevice(QString::fromStdString(other));
     screen->confirmJoin();
     ASSERT_TRUE(settled(screen));
@@ -187,7 +196,8 @@ TEST_F(OrvellaScanTest, ASuccessfulRedeemSendsTheSelectedDevicesAndClosesTheScre
     const Json redeem = lastRequest("v1/orvella/redeem");
     EXPECT_EQ(redeem["code"], "bp_ok");
     EXPECT_EQ(redeem["networkID"], networkID.toStdString());
-    // In the order of the device list, named by device-info name, else nickname.
+    // In the order of the device list, named by device-info name, else nickname (a local name
+    // stays on this machine).
     const Json expected = Json::array({Json{{"deviceID", mine->deviceID.toStdString()}, {"deviceName", "Windows"}},
                                         Json{{"deviceID", other}, {"deviceName", "Linux"}}});
     EXPECT_EQ(redeem["devices"], expected);

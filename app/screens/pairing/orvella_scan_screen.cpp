@@ -3,6 +3,7 @@
 #include "core/base/scheduler.h"
 #include "core/network/api_caller.h"
 #include "core/state/app_state.h"
+#include "core/state/display_names.h"
 #include "core/state/user_role.h"
 #include "core/utils/pass_code.h"
 #include "core/utils/translations.h"
@@ -23,6 +24,13 @@ QString deviceName(const Device &device)
     if (device.nickname && !device.nickname->isEmpty())
         return *device.nickname;
     return device.deviceID;
+}
+
+// The name the other screens show (a local name, a server's region), else the device's id.
+QString shownName(const Device &device)
+{
+    const QString name = Utils::getUserSavedDeviceName(device);
+    return name.isEmpty() ? device.deviceID : name;
 }
 
 QString text(const QString &key) { return Utils::getString(key); }
@@ -69,7 +77,7 @@ QVariant OrvellaDeviceListModel::data(const QModelIndex &index, int role) const
     case DeviceIdRole:
         return device.deviceID;
     case NameRole:
-        return deviceName(device);
+        return shownName(device);
     case AddressRole:
         return device.ipDevice.value_or(QString());
     case IsThisDeviceRole:
