@@ -37,6 +37,8 @@ Item {
                 wrapMode: Text.Wrap
                 color: Theme.gray200
                 text: view.screen.message
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             // The buttons at the end in one line when they fit, else one under the other; a
             // label too long for the dialog wraps.

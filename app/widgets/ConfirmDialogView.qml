@@ -29,6 +29,8 @@ Item {
                 font.pixelSize: 18
                 font.weight: Font.Medium
                 text: view.screen.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             StandardText {
@@ -39,6 +41,8 @@ Item {
                 wrapMode: Text.Wrap
                 color: "#1E192C"
                 text: view.screen.message
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             Rectangle { width: parent.width; height: 0.7; color: "#338A8793" }

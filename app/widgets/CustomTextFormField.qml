@@ -110,6 +110,9 @@ Item {
         leftPadding: 12
         visible: field.errorText !== ""
         text: field.errorText
+        // Read out as it shows: a refusal while typing is heard, not only seen.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: "#FF5252"
         font.pixelSize: 12
     }

@@ -20,6 +20,7 @@ Rectangle {
     color: backgroundColor
     Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: card.title
+    Accessible.description: card.subtitle
     activeFocusOnTab: tappable
 
     CustomImageView {

@@ -32,6 +32,8 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: view.screen.message
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -1,6 +1,7 @@
 // The keys and transfer views on the real root offscreen: taps by objectName through the
 // expiry pickers and the transfer sheets.
 #include "keys_fixture.h"
+#include "support/accessible_tree.h"
 #include "support/view_window.h"
 
 #include "screens/keys/certificate_list_screen.h"
@@ -20,6 +21,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZelvomeshPlugin)
@@ -82,6 +84,19 @@ TEST_F(KeysView, TheExpiryIsPickedThroughTheDateAndTheTimePicker)
     ASSERT_TRUE(waitUntil([] { return top<ExpiryDatePicker>() != nullptr; }));
     const QDate first = top<ExpiryDatePicker>()->first();
     const QDate pick = first.day() < 28 ? first.addDays(1) : first;
+    // At the first month that can be picked, the way back is disabled, also to a screen reader.
+    {
+        const std::vector<zelvo::test::AccessibleNode> tree = zelvo::test::accessibleTree(window);
+        const auto node = [&](const char *name) {
+            return std::find_if(tree.begin(), tree.end(), [&](const zelvo::test::AccessibleNode &n) {
+                return n.objectName == QLatin1String(name) && n.shown();
+            });
+        };
+        ASSERT_NE(node("previousMonthButton"), tree.end());
+        ASSERT_NE(node("nextMonthButton"), tree.end());
+        EXPECT_FALSE(node("previousMonthButton")->enabled());
+        EXPECT_TRUE(node("nextMonthButton")->enabled());
+    }
     ASSERT_TRUE(tap(QStringLiteral("day_") + pick.toString(Qt::ISODate)));
     EXPECT_EQ(top<ExpiryDatePicker>()->selected(), pick);
     ASSERT_TRUE(tap(QStringLiteral("dateOkButton")));
@@ -91,6 +106,35 @@ TEST_F(KeysView, TheExpiryIsPickedThroughTheDateAndTheTimePicker)
     ASSERT_TRUE(tap(QStringLiteral("timeOkButton")));
     ASSERT_TRUE(waitUntil([sheet] { return top<GenerateCertificateSheet>() == sheet; }));
     EXPECT_EQ(sheet->expiry(), GenerateCertificateSheet::expiryFromPick(pick, QTime(20, 15), zelvo::nowMsSinceEpoch()));
+}
+
+TEST_F(KeysView, AHelpButtonSaysWhatItExplainsNotThePagesTitle)
+{
+    using namespace zelvo::test;
+    makeNetwork();
+    const struct Case {
+        const char *button;
+        std::function<void()> open;
+    } cases[] = {
+        {"keyHelpButton", [] { Navigator::instance().push(CertificateListScreen::makeRoute()); }},
+        {"generateKeyHelpButton", [&] { ASSERT_TRUE(tap(QStringLiteral("generateKeyButton"))); }},
+        {"transferHelpButton", [] { Navigator::instance().push(ZelvoProfileTransferScreen::makeRoute(false)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        c.open();
+        ASSERT_TRUE(visible(QString::fromLatin1(c.button)));
+        settle();
+        const std::vector<AccessibleNode> tree = accessibleTree(window);
+        const auto button = std::find_if(tree.begin(), tree.end(), [&](const AccessibleNode &n) {
+            return n.shown() && n.objectName == QLatin1String(c.button);
+        });
+        ASSERT_NE(button, tree.end());
+        EXPECT_FALSE(button->name.isEmpty());
+        for (const AccessibleNode &n : tree)
+            if (n.shown() && n.role == QAccessible::Heading)
+                EXPECT_NE(n.name, button->name) << "named after the heading";
+    }
 }
 
 TEST_F(KeysView, TheImportOnlyScreenOffersTheImportAndAsksThePasswordOncePasted)

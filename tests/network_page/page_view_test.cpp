@@ -5,12 +5,14 @@
 #include "network_page/tunnel_up.h"
 #include "support/accessible_tree.h"
 
+#include "core/utils/translations.h"
 #include "screens/network_page/page_sheets.h"
 #include "screens/network_page/page_tunnels.h"
 #include "screens/network_page/zelvomesh_page.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QQmlProperty>
+#include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
@@ -234,6 +236,8 @@ TEST_F(NetworkPageView, EveryCardOnScreenAndEachSheetsFieldAndButtonsAreInTheAcc
     QStringList added;
     for (int i = 0; i < 14; ++i)
         added << addDevice({{"nickname", "box " + std::to_string(i)}});
+    Utils::setTranslationsMap(Json{{"quillon_hub_options", {{"en", "Options of the hub {groupName}"}}}});
+    const auto noTranslations = qScopeGuard([] { Utils::setTranslationsMap(std::nullopt); });
     AppState::currentTab = TabsEnum::home;
     Navigator::instance().push(ZelvomeshPage::makeRoute());
     const QPointer<ZelvomeshPage> home = top<ZelvomeshPage>();
@@ -241,6 +245,18 @@ TEST_F(NetworkPageView, EveryCardOnScreenAndEachSheetsFieldAndButtonsAreInTheAcc
     ASSERT_TRUE(waitUntil([&] { return listHasDevice(home, added.last()); }));
     auto *list = qobject_cast<QQuickItem *>(findVisible(window.contentItem(), QStringLiteral("deviceList")));
     ASSERT_TRUE(list);
+    ASSERT_TRUE(home->list()->rows().front().isHub);
+
+    // A hub bar's menu button says what it opens, not only whose it is.
+    {
+        clock.runDue();
+        QTest::qWait(50);
+        const std::vector<AccessibleNode> tree = accessibleTree(window);
+        const QString menu = QStringLiteral("Options of the hub ") + home->list()->rows().front().hubName;
+        EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [&](const AccessibleNode &node) {
+            return node.shown() && node.role == QAccessible::Button && node.name == menu;
+        })) << describeAccessible(window).toStdString();
+    }
 
     // The cards that meet the list's visible area, each by its name; at least `least` of them.
     const auto checkCardsOnScreen = [&](int least) {
@@ -256,8 +272,9 @@ TEST_F(NetworkPageView, EveryCardOnScreenAndEachSheetsFieldAndButtonsAreInTheAcc
             if (!card || !card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).intersects(shownArea))
                 continue;
             ++onScreen;
+            // Named and told apart as on screen: by its title and, under it, its address.
             const bool named = std::any_of(tree.begin(), tree.end(), [&](const AccessibleNode &node) {
-                return node.shown() && node.name == row.card.title
+                return node.shown() && node.name == row.card.title && node.description == row.card.subtitle
                     && (node.role == QAccessible::Button || node.role == QAccessible::ListItem);
             });
             EXPECT_TRUE(named) << row.card.title.toStdString() << " is on screen but not in the tree";

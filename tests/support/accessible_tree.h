@@ -17,6 +17,7 @@ struct AccessibleNode {
     QAccessible::State state;
     QString objectName;
     QString text; // the value or, for text items, what they show
+    QString description;
 
     bool shown() const { return !state.invisible; }
     bool enabled() const { return !state.disabled; }
@@ -35,6 +36,7 @@ inline void collectAccessible(QAccessibleInterface *node, std::vector<Accessible
         entry.role = child->role();
         entry.state = child->state();
         entry.text = child->text(QAccessible::Value);
+        entry.description = child->text(QAccessible::Description);
         if (QObject *object = child->object())
             entry.objectName = object->objectName();
         out.push_back(entry);

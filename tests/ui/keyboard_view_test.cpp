@@ -10,6 +10,7 @@
 #include "screens/settings/settings_dialogs.h"
 #include "screens/settings/settings_screen.h"
 #include "support/accessible_tree.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/elements.h"
 #include "widgets/nickname_sheet.h"
 
@@ -60,6 +61,7 @@ PageFormSheet *formSheet(bool codeField)
 {
     PageFormSheet::Options options;
     options.title = QStringLiteral("New device");
+    options.description = QStringLiteral("Enter the code");
     options.confirmLabel = QStringLiteral("Confirm");
     options.codeField = codeField;
     return new PageFormSheet(std::move(options));
@@ -144,6 +146,10 @@ TEST_F(KeyboardViewTest, TheAddDeviceCodeTakesEitherCaseAndSaysWhatItRefuses)
     settle(20);
     EXPECT_EQ(sheet->text(), "abcd-EFGH-ijkl");
     EXPECT_EQ(sheet->fieldError(), Utils::getString("code_has_twelve_characters"));
+    // A screen reader hears the refusal, and the field by what goes in it.
+    EXPECT_EQ(shownAccessible(window, QAccessible::EditableText, QStringLiteral("Enter the code")).size(), 1u)
+        << describeAccessible(window).toStdString();
+    EXPECT_EQ(shownAccessible(window, QAccessible::StaticText, Utils::getString("code_has_twelve_characters")).size(), 1u);
     QTest::keyClick(&window, Qt::Key_Backspace);
     settle(20);
     EXPECT_EQ(sheet->text(), "abcd-EFGH-ijk");
@@ -154,16 +160,40 @@ TEST_F(KeyboardViewTest, TheAddDeviceCodeTakesEitherCaseAndSaysWhatItRefuses)
     EXPECT_FALSE(sheet->fieldError().isEmpty());
 }
 
-TEST_F(KeyboardViewTest, TheConfirmDialogIsInTheAccessibilityTreeWithItsButtons)
+TEST_F(KeyboardViewTest, TheQuestionAndAlertDialogsAreInTheAccessibilityTreeWithTheirTextsAndButtons)
 {
-    // The network page's questions (remove a device, delete a hub, stop an exit node) are these.
-    ASSERT_TRUE(ConfirmDialog::show(tabs, new ConfirmDialog([] { return nothing(); }, QStringLiteral("Remove device"),
-                                                            QStringLiteral("It leaves the network at once."),
-                                                            QStringLiteral("Yes, remove it"), QStringLiteral("Cancel"))));
-    settle(50);
-    for (const QString &label : {QStringLiteral("Cancel"), QStringLiteral("Yes, remove it")}) {
-        const std::vector<AccessibleNode> buttons = shownAccessible(window, QAccessible::Button, label);
-        ASSERT_EQ(buttons.size(), 1u) << label.toStdString() << "\n" << describeAccessible(window).toStdString();
-        EXPECT_TRUE(buttons.front().enabled());
+    const struct Case {
+        const char *what;
+        std::function<void()> show;
+        QStringList buttons;
+    } cases[] = {
+        // The network page's questions (remove a device, delete a hub, stop an exit node) and the
+        // onboarding reset are these.
+        {"question", [&] {
+             ConfirmDialog::show(tabs, new ConfirmDialog([] { return nothing(); }, QStringLiteral("Remove device"),
+                                                         QStringLiteral("It leaves the network at once."),
+                                                         QStringLiteral("Yes, remove it"), QStringLiteral("Cancel")));
+         }, {QStringLiteral("Cancel"), QStringLiteral("Yes, remove it")}},
+        {"alert", [] {
+             AlertDialog::show(new AlertDialog(QStringLiteral("Remove device"), QStringLiteral("It leaves the network at once."),
+                                               {{QStringLiteral("OK"), QStringLiteral("ok"), [](AlertDialog &d) { d.close(); }}}));
+         }, {QStringLiteral("OK")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        settle(50);
+        // A screen reader hears what is asked, not only the answers.
+        EXPECT_EQ(shownAccessible(window, QAccessible::Heading, QStringLiteral("Remove device")).size(), 1u)
+            << describeAccessible(window).toStdString();
+        EXPECT_EQ(shownAccessible(window, QAccessible::StaticText, QStringLiteral("It leaves the network at once.")).size(), 1u);
+        for (const QString &label : c.buttons) {
+            const std::vector<AccessibleNode> buttons = shownAccessible(window, QAccessible::Button, label);
+            ASSERT_EQ(buttons.size(), 1u) << label.toStdString() << "\n" << describeAccessible(window).toStdString();
+            EXPECT_TRUE(buttons.front().enabled());
+        }
+        QTest::keyClick(&window, Qt::Key_Escape);
+        settle(50);
+        EXPECT_TRUE(shownAccessible(window, QAccessible::Heading, QStringLiteral("Remove device")).empty()) << "Esc closes it";
     }
 }

@@ -87,6 +87,8 @@ Rectangle {
                     color: "white"
                     font.pixelSize: 12
                     text: "No Devices found"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Repeater {
                     model: view.screen.shownDevices
@@ -100,6 +102,7 @@ Rectangle {
                         height: 64
                         Accessible.role: Accessible.Button
                         Accessible.name: name
+                        Accessible.description: address
                         Accessible.onPressAction: view.screen.onItemTap(deviceId)
                         Column {
                             x: 16

@@ -19,7 +19,7 @@ Rectangle {
             objectName: "keyHelpButton"
             width: 48
             height: 48
-            accessibleName: Strings.get("trenvik_key")
+            accessibleName: Strings.get("what_is_a_trenvik_key")
             action: () => view.screen.showKeyHelp()
             CustomImageView {
                 anchors.centerIn: parent

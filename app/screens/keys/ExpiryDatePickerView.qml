@@ -14,6 +14,8 @@ Item {
         id: nav
         property string iconPath: ""
         property bool enabledNav: true
+        // Disabled as an item, so assistive technology reads it so and no tap reaches it.
+        enabled: enabledNav
         width: 40
         height: 40
         delay: 0
@@ -71,14 +73,14 @@ Item {
                     NavButton {
                         objectName: "previousMonthButton"
                         iconPath: "assets/images/icons/arrow_back.svg"
-                        accessibleName: "previous month"
+                        accessibleName: Strings.get("previous_month")
                         enabledNav: view.screen.canGoBack
                         action: () => view.screen.previousMonth()
                     }
                     NavButton {
                         objectName: "nextMonthButton"
                         iconPath: "assets/images/icons/arrow_forward.svg"
-                        accessibleName: "next month"
+                        accessibleName: Strings.get("next_month")
                         enabledNav: view.screen.canGoForward
                         action: () => view.screen.nextMonth()
                     }

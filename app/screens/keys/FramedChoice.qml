@@ -6,11 +6,14 @@ import Zelvomesh.Widgets
 SafeTapGestureDetector {
     id: choice
     property string text: ""
+    // What is chosen here: the control's name, the choice shown its description.
+    property string label: ""
     property bool chosen: false
     property string iconPath: "assets/images/icons/expand_more.svg"
     width: parent ? parent.width : 200
     height: 48
-    accessibleName: text
+    accessibleName: label !== "" ? label : text
+    Accessible.description: label !== "" ? text : ""
 
     Rectangle {
         anchors.fill: parent

@@ -19,6 +19,8 @@ SheetFrame {
             font.pixelSize: 20
             font.weight: Font.Bold
             text: Strings.get("trenvik_key")
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
         SafeTapGestureDetector {
             objectName: "generateKeyHelpButton"
@@ -26,7 +28,7 @@ SheetFrame {
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             height: 40
-            accessibleName: Strings.get("trenvik_key")
+            accessibleName: Strings.get("what_is_a_trenvik_key")
             action: () => view.screen.showKeyHelp()
             CustomImageView {
                 anchors.centerIn: parent
@@ -70,6 +72,7 @@ SheetFrame {
     FieldLabel { text: Strings.get("expiration_date") }
     FramedChoice {
         objectName: "keyExpiryBox"
+        label: Strings.get("expiration_date")
         chosen: view.screen.hasExpiry
         text: view.screen.expiryText
         iconPath: "assets/images/icons/history.svg"
@@ -79,6 +82,7 @@ SheetFrame {
     FieldLabel { text: Strings.get("quillon_hub_s") }
     FramedChoice {
         objectName: "keyHubsBox"
+        label: Strings.get("quillon_hub_s")
         chosen: view.screen.hasHubs
         text: view.screen.hubsText
         iconPath: "assets/images/icons/hub.svg"

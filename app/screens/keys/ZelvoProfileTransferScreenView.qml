@@ -18,7 +18,7 @@ Rectangle {
             objectName: "transferHelpButton"
             width: 48
             height: 48
-            accessibleName: Strings.get("zelvo_profile_transfer")
+            accessibleName: Strings.get("what_is_zelvo_profile_transfer")
             action: () => view.screen.showHelp()
             CustomImageView {
                 anchors.centerIn: parent

@@ -87,7 +87,9 @@ Item {
                 objectName: "sheetField"
                 width: parent.width
                 hintText: view.screen.hint
-                accessibleName: view.screen.hint.length > 0 ? view.screen.hint : view.screen.label
+                // A code's hint is its mask: the sheet's text says what goes in.
+                accessibleName: view.screen.codeField ? view.screen.description
+                              : view.screen.hint.length > 0 ? view.screen.hint : view.screen.label
                 autofocus: true
                 // Set once and then kept in step both ways: a binding to the text it writes
                 // back would loop.

@@ -267,7 +267,7 @@ Rectangle {
                     }
                     SafeTapGestureDetector {
                         objectName: "hubMenu_" + row.hubId
-                        accessibleName: row.hubName
+                        accessibleName: view.screen.hubMenuName(row.hubName)
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter

@@ -100,6 +100,8 @@ public:
 
     // ---- Hub bars and device cards ----
     Q_INVOKABLE void openHubMenu(const QString &hubID);
+    // The name of a hub bar's menu button: it opens that hub's options.
+    Q_INVOKABLE QString hubMenuName(const QString &hubName) const;
     Q_INVOKABLE void openDeviceMenu(const QString &deviceID);
 
     // ---- Actions (also reached from the menus, sheets and links) ----

@@ -339,6 +339,11 @@ void ZelvomeshPage::openDeviceMenu(const QString &deviceID)
     PageMenu::show(this, new PageMenu(std::move(entries)));
 }
 
+QString ZelvomeshPage::hubMenuName(const QString &hubName) const
+{
+    return translated("quillon_hub_options").replace(QStringLiteral("{groupName}"), hubName);
+}
+
 void ZelvomeshPage::openHubMenu(const QString &hubID)
 {
     const GroupModelPtr hub = hubByID(hubID);

@@ -47,6 +47,8 @@ Item {
                 font.pixelSize: 14
                 font.weight: Font.Normal
                 text: Strings.get("leave_network_warning")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Item { width: 1; height: 16 }
             Rectangle { width: parent.width; height: 0.7; color: "#338A8793" }

@@ -23,6 +23,8 @@ Rectangle {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 16
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     component TextAction: Item {
         id: action
@@ -105,6 +107,8 @@ Rectangle {
             height: 52
             radius: 12
             color: "#1D2539"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Strings.get("orvella_remaining_devices") + " " + remainingText.text
             StandardText {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
@@ -113,6 +117,7 @@ Rectangle {
                 text: Strings.get("orvella_remaining_devices")
             }
             StandardText {
+                id: remainingText
                 objectName: "orvellaRemaining"
                 anchors.right: parent.right
                 anchors.rightMargin: 16
@@ -207,6 +212,8 @@ Rectangle {
                     wrapMode: Text.Wrap
                     color: "#FFBD59"
                     text: Strings.plural("orvella_max_selection", view.screen.selectionLimit)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             delegate: Item {

@@ -35,6 +35,8 @@ Item {
                 wrapMode: Text.Wrap
                 color: "black"
                 text: view.screen.message
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Row {
                 anchors.right: parent.right

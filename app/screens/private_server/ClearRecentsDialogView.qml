@@ -30,6 +30,8 @@ Item {
                 font.pixelSize: 18
                 font.weight: Font.Medium
                 text: view.screen.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             StandardText {
                 width: parent.width
@@ -38,6 +40,8 @@ Item {
                 wrapMode: Text.Wrap
                 color: "white"
                 text: view.screen.message
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Row {
                 anchors.right: parent.right
