@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QSet>
 #include <QTextDocument>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace gallery {
@@ -98,6 +99,37 @@ bool drawsEveryCharacter(const QString &text, const QFont &font)
     return true;
 }
 
+// The widest run between two line-break opportunities, laid out in the text's font; a wrapped
+// text narrower than it breaks that word inside (Text.Wrap) or lets it run over (Text.WordWrap).
+QString widestWord(const QString &text, const QFont &font, bool designMetrics, qreal *width)
+{
+    QString widest;
+    *width = 0;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype to = breaks.toNextBoundary();
+        if (to < 0)
+            break;
+        const QString word = text.mid(from, to - from).trimmed();
+        from = to;
+        if (word.isEmpty())
+            continue;
+        QTextLayout layout(word, font);
+        QTextOption option;
+        option.setUseDesignMetrics(designMetrics);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid() && line.naturalTextWidth() > *width) {
+            *width = line.naturalTextWidth();
+            widest = word;
+        }
+    }
+    return widest;
+}
+
 bool insideHorizontalFlickable(const QQuickItem *item)
 {
     for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem())
@@ -131,6 +163,23 @@ void check(const QQuickItem *item, const QSizeF &window, QStringList &faults)
         return;
     if (item->property("truncated").toBool())
         faults << QStringLiteral("elided: %1").arg(describe(item, content));
+    // A text that shrinks its font to fit keeps its words whole; Text.WrapAnywhere breaks on purpose
+    // (keys, addresses); a field's own text is the user's.
+    const int wrap = item->property("wrapMode").toInt();
+    const bool wraps = wrap == 1 || wrap == 4; // Text.WordWrap, Text.Wrap
+    if (wraps && item->inherits("QQuickText") && item->property("fontSizeMode").toInt() == 0) {
+        const qreal room = item->width() - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
+        qreal width = 0;
+        // Qt's own rendering lays text out in design metrics, as measured here.
+        const bool designMetrics = item->property("renderType").toInt() == 0; // Text.QtRendering
+        const QString word = widestWord(content, item->property("font").value<QFont>(), designMetrics, &width);
+        if (room > 0 && width > room + kSlack)
+            faults << QStringLiteral("a word wider than its text (\"%1\", %2 px in %3 px): %4")
+                          .arg(word)
+                          .arg(width, 0, 'f', 0)
+                          .arg(room, 0, 'f', 0)
+                          .arg(describe(item, content));
+    }
     // What the text draws, its alignment within the item included.
     const QRectF drawn = item->boundingRect();
     if (const QQuickItem *parent = item->parentItem(); parent && parent->width() > 0 && parent->height() > 0) {

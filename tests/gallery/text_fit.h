@@ -1,6 +1,7 @@
 #pragma once
 // What the gallery's check finds wrong with the texts a shot shows: an elided text, a text drawn
-// outside its parent or the window, a character that no loaded font draws. Warnings logged while
+// outside its parent or the window, a wrapped text with a word wider than itself, a character
+// that no loaded font draws. Warnings logged while
 // a shot renders are caught by WarningCatcher.
 
 #include <QMutex>

@@ -61,9 +61,16 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 16
         y: 8
-        buttonWidth: 80
+        // As wide as the word needs: a longer translation broke inside it at 80.
+        buttonWidth: Math.max(80, Math.ceil(skipMetrics.advanceWidth(text)) + 24)
         buttonFontSize: 14
         text: Strings.get("skip")
+        FontMetrics {
+            id: skipMetrics
+            font.family: Theme.montserrat
+            font.weight: Font.DemiBold
+            font.pixelSize: 14
+        }
         opacity: view.screen.isBusy ? 0.2 : 1
         action: () => view.screen.onSkipPressed()
     }
