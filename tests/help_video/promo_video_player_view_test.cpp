@@ -32,11 +32,72 @@ extern "C" VideoMedia *zelvomesh_video_media_create();
 namespace {
 
 // A caller that waits for the video, as the private-server screen does.
-QCoro::Task<> watch(PromoVideoType type, bool &done)
+QCoro::Task<> watch(PromoVideoType type, bool &done, bool *shown = nullptr)
 {
-    co_await PromoVideoPlayer::play(type);
+    const bool wasShown = co_await PromoVideoPlayer::play(type);
+    if (shown)
+        *shown = wasShown;
     done = true;
 }
+
+// A media the test moves by hand: its clock runs on while the event loop is held up, as a real
+// player's own threads do.
+class HandMedia final : public VideoMedia {
+public:
+    static inline HandMedia *last = nullptr;
+    static VideoMedia *create() { return last = new HandMedia; }
+
+    void release() override
+    {
+        if (last == this)
+            last = nullptr;
+        delete this;
+    }
+    void open(QObject *, const QUrl &, double, Events events) override { m_events = std::move(events); }
+    void play() override { m_playing = true; }
+    void resumeAt(qint64 positionMs) override
+    {
+        resumedAt << positionMs;
+        m_status = Status::other;
+        m_position = positionMs;
+        m_playing = true;
+    }
+    void setPlaybackRate(double) override {}
+    Status status() const override { return m_status; }
+    bool playing() const override { return m_playing; }
+    qint64 position() const override { return m_position; }
+    qint64 duration() const override { return 4000; }
+    QMediaPlayer *player() const override { return nullptr; }
+
+    void load() { change(Status::loaded); }
+    void playTo(qint64 positionMs)
+    {
+        m_position = positionMs;
+        if (auto progressed = m_events.progressed)
+            progressed();
+    }
+    void end(qint64 positionMs = 4000)
+    {
+        m_position = positionMs;
+        m_playing = false;
+        change(Status::ended);
+    }
+
+    QList<qint64> resumedAt;
+
+private:
+    ~HandMedia() = default;
+    void change(Status status)
+    {
+        m_status = status;
+        if (auto changed = m_events.statusChanged)
+            changed(status);
+    }
+    Events m_events;
+    Status m_status = Status::other;
+    bool m_playing = false;
+    qint64 m_position = 0;
+};
 
 class PromoVideoPlayerView : public ::testing::Test {
 protected:
@@ -87,7 +148,8 @@ protected:
 TEST_F(PromoVideoPlayerView, OurVideoPlaysWithItsCuesAndClosesAtItsEnd)
 {
     bool done = false;
-    QCoro::Task<> caller = watch(PromoVideoType::connected, done);
+    bool shown = false;
+    QCoro::Task<> caller = watch(PromoVideoType::connected, done, &shown);
     PromoVideoPlayer *player = shownPlayer();
     ASSERT_TRUE(player);
     EXPECT_EQ(player->video(), QStringLiteral("assets/videos/you-are-connected.mp4"));
@@ -105,9 +167,40 @@ TEST_F(PromoVideoPlayerView, OurVideoPlaysWithItsCuesAndClosesAtItsEnd)
     // At the end the page closes by itself and the caller goes on.
     QPointer<PromoVideoPlayer> watched(player);
     ASSERT_TRUE(waitUntil([&] { return done; }, 8000));
+    EXPECT_TRUE(shown);
     EXPECT_EQ(Navigator::instance().depth(), 0);
     QTest::qWait(50);
     EXPECT_FALSE(watched);
+}
+
+TEST_F(PromoVideoPlayerView, AVideoThatRanOnUnseenWhileTheEventLoopWasHeldUpPlaysOnFromWhatWasShown)
+{
+    VideoMediaLoader::useFactory(&HandMedia::create);
+    bool done = false;
+    bool shown = false;
+    QCoro::Task<> caller = watch(PromoVideoType::connected, done, &shown);
+    ASSERT_TRUE(waitUntil([] { return HandMedia::last; }, 2000));
+    HandMedia *media = HandMedia::last;
+    media->load();
+    media->playTo(100);
+    media->playTo(300);
+    // Held up for seconds after the first frames: the media reached its end meanwhile, and the
+    // end's own message comes once more after the page went back.
+    media->end();
+    media->end(300);
+    QTest::qWait(50);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(media->resumedAt, (QList<qint64>{300, 300}));
+    // A shorter hold-up is only a missed frame or two.
+    media->playTo(1000);
+    media->playTo(1900);
+    media->playTo(2900);
+    media->playTo(3900);
+    media->end();
+    ASSERT_TRUE(waitUntil([&] { return done; }, 2000));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Navigator::instance().depth(), 0);
+    VideoMediaLoader::useFactory(&zelvomesh_video_media_create);
 }
 
 TEST_F(PromoVideoPlayerView, SpeedButtonsToggleAndSkipCloses)
@@ -154,10 +247,12 @@ TEST_F(PromoVideoPlayerView, WithoutItsMediaLibraryThePageClosesAsForAVideoThatC
     // No media linked in, and no media library beside this program.
     VideoMediaLoader::useFactory(nullptr);
     bool done = false;
-    QCoro::Task<> caller = watch(PromoVideoType::connected, done);
+    bool shown = true;
+    QCoro::Task<> caller = watch(PromoVideoType::connected, done, &shown);
     ASSERT_TRUE(shownPlayer());
     EXPECT_FALSE(done);
     ASSERT_TRUE(waitUntil([&] { return done; }, 2000));
+    EXPECT_FALSE(shown);
     EXPECT_EQ(Navigator::instance().depth(), 0);
     VideoMediaLoader::useFactory(&zelvomesh_video_media_create);
 }

@@ -118,7 +118,7 @@ protected:
 
     // Runs the event loop until `done`, virtual time moving on by 100 ms each round once the
     // answers under way are in, at most `virtualLimitMs` of virtual and 60 s of real time. A
-    // help video that opens is recorded and skipped, as a person would.
+    // help video that opens is recorded and, unless `skipVideos` is off, skipped as a person would.
     bool waitUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 15 * 60 * 1000)
     {
         QElapsedTimer real;
@@ -129,9 +129,11 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             clock.settle();
             if (Route *top = Navigator::instance().top())
-                if (auto *video = qobject_cast<PromoVideoPlayer *>(top->screen())) {
+                if (auto *video = qobject_cast<PromoVideoPlayer *>(top->screen()); video && video != lastVideo) {
+                    lastVideo = video;
                     videos << video->type();
-                    video->skip();
+                    if (skipVideos)
+                        video->skip();
                 }
             QThread::usleep(300);
             if (done())
@@ -203,6 +205,8 @@ protected:
     QList<QPointer<ZelvoVPNScreen>> screens;
     QStringList snackBars;
     QList<PromoVideoType> videos;
+    QPointer<PromoVideoPlayer> lastVideo;
+    bool skipVideos = true;
     QString networkID;
     qint64 unforwardedMs = 0;
 };

@@ -4,6 +4,9 @@
 #include "screens/main_page/placeholder_page.h"
 
 #include "core/security/stored_preferences.h"
+#include "screens/help_video/video_media_loader.h"
+
+extern "C" VideoMedia *zelvomesh_video_media_create();
 
 namespace {
 
@@ -205,6 +208,37 @@ TEST_F(PrivateServerTest, ConnectingAndStoppingTheRouteThroughTheServer)
         EXPECT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
     }
     EXPECT_EQ(videos, QList<PromoVideoType>{PromoVideoType::connected});
+}
+
+TEST_F(PrivateServerTest, TheConnectedVideoIsSeenOnlyOnceItWasShown)
+{
+    const VirtualMachinePtr vm = zelvo::test::runTask(ApiCaller::shared().startZelvoVPNServer(QStringLiteral("europe-west3")));
+    ASSERT_TRUE(vm && vm->deviceID);
+    ZelvoVPNScreen *screen = mountScreen();
+    ASSERT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
+
+    // No media to play it with: the page opens and closes without showing it.
+    VideoMediaLoader::useFactory(nullptr);
+    skipVideos = false;
+    screen->tapConnect();
+    ASSERT_TRUE(waitUntil([screen] { return !screen->loading(); }));
+    VideoMediaLoader::useFactory(&zelvomesh_video_media_create);
+    skipVideos = true;
+    EXPECT_TRUE(screen->usingExitNode());
+    EXPECT_EQ(videos, QList<PromoVideoType>{PromoVideoType::connected});
+    EXPECT_FALSE(Utils::connectedVideoSeen());
+
+    // The next connection plays it again; once shown it is not played again.
+    for (const int connection : {2, 3}) {
+        SCOPED_TRACE(connection);
+        screen->tapConnect();
+        ASSERT_TRUE(waitUntil([screen] { return !screen->loading() && !screen->usingExitNode(); }));
+        screen->tapConnect();
+        ASSERT_TRUE(waitUntil([screen] { return !screen->loading(); }));
+        EXPECT_TRUE(screen->usingExitNode());
+    }
+    EXPECT_EQ(videos, (QList<PromoVideoType>{PromoVideoType::connected, PromoVideoType::connected}));
+    EXPECT_TRUE(Utils::connectedVideoSeen());
 }
 
 TEST_F(PrivateServerTest, DestroyingTheServerAndAFailedDestroyThatKeepsIt)

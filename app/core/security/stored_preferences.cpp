@@ -93,10 +93,15 @@ bool getProtectionChoiceSkipped()
     return value.toString().toLower() == QLatin1String("true");
 }
 
-bool markConnectedVideoSeen()
+bool connectedVideoSeen()
 {
     const QVariant seen = readFromUserDefaults(kConnectedVideoSeenKey);
-    if (seen.typeId() == QMetaType::Bool && seen.toBool())
+    return seen.typeId() == QMetaType::Bool && seen.toBool();
+}
+
+bool markConnectedVideoSeen()
+{
+    if (connectedVideoSeen())
         return false;
     if (!saveToUserDefaults(kConnectedVideoSeenKey, true))
         qCWarning(lcStoredPreferences) << "Storing that the connected video was seen failed";

@@ -37,6 +37,8 @@ bool getProtectionChoiceSkipped();
 
 // True the first time ever (the flag is then stored), false once it is stored.
 bool markConnectedVideoSeen();
+// Whether the flag is stored; the connected video is marked seen only once it was shown.
+bool connectedVideoSeen();
 
 // {"regionName", "timestamp"} maps, newest first; empty on anything unreadable.
 QList<Json> getRecentVpnRegions();

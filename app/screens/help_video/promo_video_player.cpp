@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcHelpVideo, "zelvo.helpvideo")
@@ -20,9 +21,11 @@ class RouteClosed : public QObject {
     Q_OBJECT
 public:
     bool closed = false;
-    void close()
+    bool shown = false;
+    void close(bool wasShown)
     {
         closed = true;
+        shown = wasShown;
         emit done();
     }
 signals:
@@ -77,18 +80,20 @@ Route *PromoVideoPlayer::makeRoute(PromoVideoType type)
                      new PromoVideoPlayer(type));
 }
 
-QCoro::Task<> PromoVideoPlayer::play(PromoVideoType type)
+QCoro::Task<bool> PromoVideoPlayer::play(PromoVideoType type)
 {
     auto closed = std::make_unique<RouteClosed>();
     QPointer<RouteClosed> watcher(closed.get());
     Route *route = makeRoute(type);
-    route->onPopped([watcher](const QVariant &) {
+    // A page removed from outside closes with no result: not shown.
+    route->onPopped([watcher](const QVariant &result) {
         if (watcher)
-            watcher->close();
+            watcher->close(result.toBool());
     });
     Navigator::instance().push(route);
     if (!closed->closed)
         co_await qCoro(closed.get(), &RouteClosed::done);
+    co_return closed->shown;
 }
 
 QUrl PromoVideoPlayer::source() const { return Assets::url(m_video); }
@@ -159,22 +164,52 @@ void PromoVideoPlayer::startPlayer()
 void PromoVideoPlayer::giveUp(const QString &why)
 {
     qCWarning(lcHelpVideo).noquote() << "Help video" << m_video << "closed:" << why;
+    m_gaveUp = true;
     m_skipRequested = true;
     handleVideoUpdate();
+}
+
+bool PromoVideoPlayer::atEnd() const
+{
+    return m_media->status() == VideoMedia::Status::ended
+           || (!m_media->playing() && m_media->duration() > 0 && m_media->position() >= m_media->duration());
 }
 
 void PromoVideoPlayer::handleVideoUpdate()
 {
     if (m_closing)
         return;
-    const bool ended = m_media && m_ready
-        && (m_media->status() == VideoMedia::Status::ended
-            || (!m_media->playing() && m_media->duration() > 0 && m_media->position() >= m_media->duration()));
+    if (m_media && m_ready && !m_skipRequested) {
+        const qint64 position = m_media->position();
+        // The end the media reached unseen may come only after the hold-up (its message waited in
+        // the event loop), when the position already is back.
+        const bool endedUnseen = atEnd() && m_media->duration() - m_shownPosition > unseenJumpMs;
+        if ((position - m_shownPosition > unseenJumpMs || endedUnseen) && m_rewinds < maxRewinds) {
+            if (!m_resuming)
+                qCInfo(lcHelpVideo).noquote() << "Help video" << m_video << "went on unseen from" << m_shownPosition
+                                              << "to" << position << "ms: playing it again from there";
+            ++m_rewinds;
+            m_resuming = true;
+            QPointer<PromoVideoPlayer> self(this);
+            m_openTimer.startSingleShot(openTimeoutMs, [self] {
+                if (self && self->m_resuming)
+                    self->giveUp(QStringLiteral("the video did not play again in time"));
+            });
+            m_media->resumeAt(m_shownPosition);
+            return;
+        }
+        m_shownPosition = std::max(m_shownPosition, position);
+        if (m_resuming && m_media->playing() && m_media->status() != VideoMedia::Status::ended) {
+            m_resuming = false;
+            m_openTimer.stop();
+        }
+    }
+    const bool ended = m_media && m_ready && !m_resuming && atEnd();
     if (m_skipRequested || ended) {
         m_closing = true;
         release();
-        if (mounted())
-            closeRoute();
+        if (mounted() && route())
+            Navigator::instance().remove(route(), !m_gaveUp);
         return;
     }
     if (!m_media)

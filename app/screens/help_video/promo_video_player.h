@@ -3,7 +3,8 @@
 // user's language, a skip control, three playback speeds; it closes itself at the end of the
 // video, on skip, and when the video cannot be opened or played (its callers go on then).
 //
-// Other screens open it with PromoVideoPlayer::play(type), which ends when the page has closed.
+// Other screens open it with PromoVideoPlayer::play(type), which ends when the page has closed
+// and tells whether the video was shown: played to its end or skipped by the user.
 
 #include "core/base/scheduler.h"
 #include "shell/screen_state.h"
@@ -29,12 +30,20 @@ class PromoVideoPlayer : public ScreenState {
 public:
     // Longest wait for the video to open before the page gives up.
     static constexpr qint64 openTimeoutMs = 10000;
+    // The media plays on its own threads: a position this far past the last one the page showed
+    // means the event loop was held up and the part between was never drawn.
+    static constexpr qint64 unseenJumpMs = 1000;
+    // How often a video goes back to what the page last showed: a hold-up takes up to three (the
+    // media's end and its echoes after the hold-up); a media whose clock jumps by itself would
+    // otherwise never end.
+    static constexpr int maxRewinds = 8;
 
     explicit PromoVideoPlayer(PromoVideoType type);
     ~PromoVideoPlayer() override;
 
-    // Opens the player as a page over the navigator; ends when the page has closed.
-    static QCoro::Task<> play(PromoVideoType type);
+    // Opens the player as a page over the navigator; ends when the page has closed, with true
+    // when the video was shown to its end or skipped by the user.
+    static QCoro::Task<bool> play(PromoVideoType type);
     static Route *makeRoute(PromoVideoType type);
 
     static QStringList videosOf(PromoVideoType type);
@@ -71,6 +80,7 @@ protected:
 private:
     void startPlayer();
     void handleVideoUpdate();
+    bool atEnd() const;
     void giveUp(const QString &why);
     void release();
 
@@ -82,7 +92,12 @@ private:
     QPointer<QObject> m_videoOutput;
     bool m_ready = false;
     bool m_skipRequested = false;
+    bool m_gaveUp = false;
     bool m_closing = false;
+    qint64 m_shownPosition = 0;
+    int m_rewinds = 0;
+    // Gone back after the media ran on unseen: its end is no end until it plays again.
+    bool m_resuming = false;
     int m_selectedSpeed = -1;
     zelvo::Timer m_openTimer;
 };

@@ -42,6 +42,12 @@ public:
     }
 
     void play() override { m_player->play(); }
+    void resumeAt(qint64 positionMs) override
+    {
+        // At the end play() starts over from the beginning: the position is set after it.
+        m_player->play();
+        m_player->setPosition(positionMs);
+    }
     void setPlaybackRate(double rate) override { m_player->setPlaybackRate(rate); }
 
     Status status() const override

@@ -29,6 +29,8 @@ public:
     // Starts opening the source into the video output; the events follow on the event loop.
     virtual void open(QObject *videoOutput, const QUrl &source, double rate, Events events) = 0;
     virtual void play() = 0;
+    // Plays on from the position (also once the media has ended).
+    virtual void resumeAt(qint64 positionMs) = 0;
     virtual void setPlaybackRate(double rate) = 0;
     virtual Status status() const = 0;
     virtual bool playing() const = 0;

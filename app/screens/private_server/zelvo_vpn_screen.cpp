@@ -431,8 +431,9 @@ QCoro::Task<> ZelvoVPNScreen::checkToConnectDisconnect()
             co_await ApiCaller::shared().useExitNode(serverID);
             if (!self)
                 co_return;
-            if (Utils::markConnectedVideoSeen()) {
-                co_await PromoVideoPlayer::play(PromoVideoType::connected);
+            if (!Utils::connectedVideoSeen()) {
+                if (co_await PromoVideoPlayer::play(PromoVideoType::connected))
+                    Utils::markConnectedVideoSeen();
                 if (!self)
                     co_return;
             }

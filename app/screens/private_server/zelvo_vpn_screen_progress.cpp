@@ -228,8 +228,9 @@ QCoro::Task<> ZelvoVPNScreen::tick()
             co_await Utils::updateToShowUsingExitNode();
             if (over())
                 co_return;
-            if (Utils::markConnectedVideoSeen()) {
-                co_await PromoVideoPlayer::play(PromoVideoType::connected);
+            if (!Utils::connectedVideoSeen()) {
+                if (co_await PromoVideoPlayer::play(PromoVideoType::connected))
+                    Utils::markConnectedVideoSeen();
                 if (over())
                     co_return;
             }
