@@ -2,6 +2,7 @@
 // server-creation scenes.
 #include "gallery.h"
 
+#include "core/utils/translations.h"
 #include "screens/assistant/widgets/zelvo_animation_controller.h"
 #include "screens/assistant/widgets/zelvo_markdown_typewriter_controller.h"
 
@@ -94,7 +95,7 @@ Rectangle {
 
 ZELVO_GALLERY_SHOT("typewriter-typing", [](gallery::Stage &s) { typewriter(s, 1400); });
 ZELVO_GALLERY_SHOT("typewriter-complete", [](gallery::Stage &s) { typewriter(s, 8000); });
-ZELVO_GALLERY_SHOT("typewriter-temporary-text", [](gallery::Stage &s) { typewriter(s, 3000, QStringLiteral("Hehe, that tickles!")); });
+ZELVO_GALLERY_SHOT("typewriter-temporary-text", [](gallery::Stage &s) { typewriter(s, 3000, Utils::getString("laugh_animation_chat")); });
 ZELVO_GALLERY_SHOT("mascot-idle", [](gallery::Stage &s) { mascot(s, AvatarAnimation::wave, 3600); });
 ZELVO_GALLERY_SHOT("mascot-wave", [](gallery::Stage &s) { mascot(s, AvatarAnimation::wave, 500); });
 ZELVO_GALLERY_SHOT("mascot-both-arms", [](gallery::Stage &s) { mascot(s, AvatarAnimation::bothArms, 500); });

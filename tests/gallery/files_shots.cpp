@@ -1,6 +1,7 @@
 // The open and save page where the platform has no file dialog, on a folder made for the shot.
 #include "gallery.h"
 
+#include "core/utils/translations.h"
 #include "screens/files/file_chooser_screen.h"
 #include "screens/main_page/placeholder_page.h"
 #include "shell/navigator.h"
@@ -52,12 +53,12 @@ FileChooserScreen *chooser(gallery::Stage &stage, zelvo::FileChooser::Mode mode,
 } // namespace
 
 ZELVO_GALLERY_SHOT("file-chooser-open", [](gallery::Stage &s) {
-    chooser(s, zelvo::FileChooser::Mode::open, QStringLiteral("Select file"));
+    chooser(s, zelvo::FileChooser::Mode::open, Utils::getString("select_file"));
 });
 ZELVO_GALLERY_SHOT("file-chooser-save", [](gallery::Stage &s) {
-    chooser(s, zelvo::FileChooser::Mode::save, QStringLiteral("Save Trenvik Key"));
+    chooser(s, zelvo::FileChooser::Mode::save, Utils::getString("save_trenvik_key"));
 });
 ZELVO_GALLERY_SHOT("file-chooser-replace", [](gallery::Stage &s) {
-    chooser(s, zelvo::FileChooser::Mode::save, QStringLiteral("Save Trenvik Key"))->save();
+    chooser(s, zelvo::FileChooser::Mode::save, Utils::getString("save_trenvik_key"))->save();
     s.advance(500);
 });

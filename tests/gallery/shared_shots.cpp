@@ -2,6 +2,7 @@
 // the root view shows them.
 #include "gallery.h"
 
+#include "core/utils/translations.h"
 #include "screens/assistant/widgets/warning_overlay_voice.h"
 #include "screens/main_page/placeholder_page.h"
 #include "shell/app_contexts.h"
@@ -52,20 +53,23 @@ void help(gallery::Stage &stage, void (*show)(const ScreenContext &))
 ZELVO_GALLERY_SHOT("warning-overlay", [](gallery::Stage &s) { overlay(s, false); });
 ZELVO_GALLERY_SHOT("warning-overlay-blocking", [](gallery::Stage &s) { overlay(s, true); });
 ZELVO_GALLERY_SHOT("snack-bar", [](gallery::Stage &s) {
-    Elements::showSnackBar(root(s), QStringLiteral("The device was renamed."));
+    Elements::showSnackBar(root(s), Utils::getString("recents_cleared"));
     s.advance(500);
 });
 ZELVO_GALLERY_SHOT("toast", [](gallery::Stage &s) {
     root(s);
-    ToastMessenger::instance().show({QStringLiteral("Starting the tunnel…"), ToastMessenger::toastDurationMs, {}});
+    ToastMessenger::instance().show({Utils::getString("starting_the_vpn"), ToastMessenger::toastDurationMs, {}});
     s.advance(500);
 });
 ZELVO_GALLERY_SHOT("error-dialog", [](gallery::Stage &s) {
-    Elements::showError(root(s), QStringLiteral("Invalid code"), QStringLiteral("The code must have 12 characters."));
+    Elements::showError(root(s), Utils::getString("whoops"), Utils::getString("hub_name_required"));
     s.advance(500);
 });
 ZELVO_GALLERY_SHOT("confirm-dialog", [](gallery::Stage &s) {
-    Elements::confirmDialog(root(s), [] {}, QStringLiteral("Remove this device from the network?"));
+    // The application's own words in the shot's language, as the network page fills them in.
+    QString message = Utils::getString("remove_device_confirmation");
+    message.replace(QStringLiteral("{deviceName}"), QStringLiteral("Office printer"));
+    Elements::confirmDialog(root(s), [] {}, message);
     s.advance(500);
 });
 ZELVO_GALLERY_SHOT("nickname-sheet", [](gallery::Stage &s) {

@@ -75,23 +75,22 @@ TEST_F(NotificationTest, ShowsTheCacheNewestFirstMarksAllReadAndTheBellCountsThe
     ASSERT_TRUE(waitUntil([&] { return syncs >= 4; }));
 }
 
-TEST_F(NotificationTest, WithNothingCachedTheEmptyPageKeepsItsEnglishTitleAfterTheFetchBringsSome)
+TEST_F(NotificationTest, WithNothingCachedTheEmptyPageKeepsItsTranslatedTitleAfterTheFetchBringsSome)
 {
     Utils::overrideSystemLocaleName(QStringLiteral("ru_RU"));
     seedNotifications({{"n1", "Welcome", "Your network is ready", 1000, true}});
     NotificationScreen unmounted;
-    // Before the copy is taken the title is the translated one.
     EXPECT_TRUE(unmounted.loading());
     EXPECT_EQ(unmounted.title(), QStringLiteral("Уведомления"));
 
     QPointer<NotificationScreen> page = openPage();
     EXPECT_FALSE(page->loading());
-    EXPECT_EQ(page->title(), QStringLiteral("Notifications"));
+    EXPECT_EQ(page->title(), QStringLiteral("Уведомления"));
     ASSERT_TRUE(waitUntil([&] { return syncs >= 2; }));
     EXPECT_EQ(AppState::userNotifications.size(), 1);
     EXPECT_TRUE(page->shown().isEmpty());
     EXPECT_EQ(page->shownModel()->rowCount(), 0);
-    EXPECT_EQ(page->title(), QStringLiteral("Notifications"));
+    EXPECT_EQ(page->title(), QStringLiteral("Уведомления"));
 }
 
 TEST_F(NotificationTest, AFailedMarkOrFetchIsSilentAndTheCopyStays)

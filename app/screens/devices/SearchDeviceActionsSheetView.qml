@@ -49,20 +49,20 @@ Item {
             ActionRow {
                 objectName: "copyAddressAction"
                 icon: "content_copy"
-                label: "Copy address"
+                label: Strings.get("copy_address")
                 action: () => view.screen.copyAddress()
             }
             ActionRow {
                 objectName: "removeAction"
                 visible: view.screen.canRemove
                 icon: "trash"
-                label: "Remove"
+                label: Strings.get("remove_device")
                 action: () => view.screen.remove()
             }
             ActionRow {
                 objectName: "cancelAction"
                 icon: "cancel"
-                label: "Cancel"
+                label: Strings.get("cancel")
                 action: () => view.screen.cancel()
             }
         }

@@ -94,6 +94,9 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: "#99F1F0F1"
                     font.pixelSize: 12
+                    // Some languages' short names ("dom.") are wider than a day's cell at 300 px.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     text: shortName
                 }
             }
@@ -101,6 +104,7 @@ Item {
                 id: grid
                 objectName: "expiryMonthGrid"
                 width: parent.width
+                locale: Qt.locale(view.screen.localeName)
                 year: view.screen.shownYear
                 month: view.screen.shownMonth
                 delegate: Item {

@@ -32,6 +32,7 @@ ExpiryDatePicker::ExpiryDatePicker(QDate initial, QDate first, QDate last, Picke
 Route *ExpiryDatePicker::show(ExpiryDatePicker *picker) { return showDialog(QStringLiteral("ExpiryDatePickerView"), picker); }
 
 QString ExpiryDatePicker::monthTitle() const { return userLocale().toString(m_shown, QStringLiteral("MMMM yyyy")); }
+QString ExpiryDatePicker::localeName() const { return userLocale().name(); }
 
 bool ExpiryDatePicker::canGoBack() const { return m_shown > QDate(m_first.year(), m_first.month(), 1); }
 

@@ -18,6 +18,8 @@ class ExpiryDatePicker : public ScreenState {
     Q_PROPERTY(int shownYear READ shownYear NOTIFY shownChanged)
     Q_PROPERTY(int shownMonth READ shownMonth NOTIFY shownChanged)
     Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY shownChanged)
+    // The user's locale for the grid's weekday names, as the month title has it.
+    Q_PROPERTY(QString localeName READ localeName CONSTANT)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY shownChanged)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY shownChanged)
     Q_PROPERTY(QString selectedText READ selectedText NOTIFY selectedChanged)
@@ -35,6 +37,7 @@ public:
     int shownYear() const { return m_shown.year(); }
     int shownMonth() const { return m_shown.month() - 1; }
     QString monthTitle() const;
+    QString localeName() const;
     bool canGoBack() const;
     bool canGoForward() const;
     QString selectedText() const;

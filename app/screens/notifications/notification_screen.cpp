@@ -26,9 +26,7 @@ Route *NotificationScreen::makeRoute()
 
 QString NotificationScreen::title() const
 {
-    // The empty list keeps its English title in every language.
-    if (!m_loading && m_shown.isEmpty())
-        return QStringLiteral("Notifications");
+    // One title in the user's language whether the list is empty or not.
     return Utils::getString(QStringLiteral("notifications"));
 }
 

@@ -151,7 +151,7 @@ Rectangle {
         anchors.margins: 20
         width: 56
         height: 56
-        accessibleName: "Save"
+        accessibleName: Strings.get("save")
         action: () => view.screen.saveForm()
         Rectangle {
             width: 56
