@@ -159,6 +159,8 @@ TEST_F(PairingTest, ThreeRegistrationsWithoutAReplyLeadToTheFailedViewAndTryAgai
     ASSERT_TRUE(waitUntil([&] { return screen->failed(); }));
     EXPECT_FALSE(screen->validating());
     EXPECT_FALSE(screen->timerActive());
+    EXPECT_EQ(screen->failedTitleKey(), QStringLiteral("failed_to_communicate_with_zelvo_network"));
+    EXPECT_EQ(screen->failedMessageKey(), QStringLiteral("please_check_your_internet_connection_and_try_again"));
     EXPECT_EQ(registrations(), 3);
     // Each attempt takes at least 1.4 s.
     EXPECT_GE(zelvo::monotonicMs() - started, 3 * AddNetworkQrCodeScreen::attemptMinimumMs);
@@ -255,6 +257,9 @@ TEST_F(PairingTest, AJoinWhoseNetworkCannotBeStoredShowsTheFailedViewAndIsNotAnn
         clock.advanceBy(5000);
         settle();
         zelvo::SecureStore::shared().setProtection(zelvo::platform::makeUserDataProtection());
+        // The backend was reached: the view says what failed instead of asking to check the connection.
+        EXPECT_EQ(screen->failedTitleKey(), QString());
+        EXPECT_EQ(screen->failedMessageKey(), QStringLiteral("store_cannot_be_written"));
 
         EXPECT_TRUE(posted.isEmpty()) << posted.join('|').toStdString();
         EXPECT_TRUE(tunnels.started.empty());

@@ -93,4 +93,17 @@ void noteProblem(Problem problem)
 
 Problem takeProblem() { return std::exchange(notedProblem(), Problem::none); }
 
+QString problemTextKey(Problem problem)
+{
+    switch (problem) {
+    case Problem::unreadable:
+        return QStringLiteral("store_cannot_be_read");
+    case Problem::unwritable:
+        return QStringLiteral("store_cannot_be_written");
+    case Problem::none:
+        break;
+    }
+    return {};
+}
+
 } // namespace zelvo::storefile

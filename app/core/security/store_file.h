@@ -54,5 +54,7 @@ enum class Problem { none, unwritable, unreadable };
 void noteProblem(Problem problem);
 // The worst problem noted since the last call, then none until another is noted.
 Problem takeProblem();
+// The translation key that tells the user of the problem; empty for none.
+QString problemTextKey(Problem problem);
 
 } // namespace zelvo::storefile

@@ -184,15 +184,8 @@ QCoro::Task<> OnboardingScreen::checkExistent()
 
 QString OnboardingScreen::storeProblemText()
 {
-    switch (zelvo::storefile::takeProblem()) {
-    case zelvo::storefile::Problem::unreadable:
-        return Utils::getString(QStringLiteral("store_cannot_be_read"));
-    case zelvo::storefile::Problem::unwritable:
-        return Utils::getString(QStringLiteral("store_cannot_be_written"));
-    case zelvo::storefile::Problem::none:
-        break;
-    }
-    return {};
+    const QString key = zelvo::storefile::problemTextKey(zelvo::storefile::takeProblem());
+    return key.isEmpty() ? QString() : Utils::getString(key);
 }
 
 void OnboardingScreen::doneLoading()

@@ -50,14 +50,15 @@ Rectangle {
             wrapMode: Text.Wrap
             font.pixelSize: 18
             font.weight: Font.DemiBold
-            text: Strings.get("failed_to_communicate_with_zelvo_network")
+            visible: view.screen.failedTitleKey !== ""
+            text: Strings.get(view.screen.failedTitleKey)
         }
         StandardText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.whiteAt60Percent
-            text: Strings.get("please_check_your_internet_connection_and_try_again")
+            text: Strings.get(view.screen.failedMessageKey)
         }
         ZelvoButton {
             objectName: "tryAgain"

@@ -6,6 +6,7 @@
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
+#include "core/security/store_file.h"
 #include "core/state/app_state.h"
 #include "core/state/network_generation.h"
 #include "core/utils/translations.h"
@@ -85,6 +86,7 @@ QCoro::Task<bool> AddNetworkQrCodeScreen::generateQRCode()
     self->m_generating = false;
     self->m_validating = false;
     self->m_failed = !registered;
+    self->m_storeFailureKey.clear();
     emit self->changed();
     co_return registered;
 }
@@ -203,7 +205,7 @@ QCoro::Task<> AddNetworkQrCodeScreen::join(PendingResponsePtr answer, QString de
     if (!Utils::saveNetworkForNetworkID(networkID, network)) {
         // Not announced as joined: the next start would not find the network.
         qCWarning(lcPairing) << "the joined network could not be stored";
-        showFailed();
+        showStoreFailed();
         co_return;
     }
 
@@ -220,7 +222,7 @@ QCoro::Task<> AddNetworkQrCodeScreen::join(PendingResponsePtr answer, QString de
             qCWarning(lcPairing) << "the joined network could not be stored as the current one";
             AppState::setUserCurrentNetwork(previous);
             if (self)
-                self->showFailed();
+                self->showStoreFailed();
             co_return;
         }
         if (previousID && previousID != networkID) {
@@ -246,6 +248,26 @@ void AddNetworkQrCodeScreen::showFailed()
     m_validating = false;
     m_failed = true;
     emit changed();
+}
+
+void AddNetworkQrCodeScreen::showStoreFailed()
+{
+    // The backend was reached: the failed view tells what did fail, once.
+    m_storeFailureKey = zelvo::storefile::problemTextKey(zelvo::storefile::takeProblem());
+    if (m_storeFailureKey.isEmpty())
+        m_storeFailureKey = zelvo::storefile::problemTextKey(zelvo::storefile::Problem::unwritable);
+    showFailed();
+}
+
+QString AddNetworkQrCodeScreen::failedTitleKey() const
+{
+    return m_storeFailureKey.isEmpty() ? QStringLiteral("failed_to_communicate_with_zelvo_network") : QString();
+}
+
+QString AddNetworkQrCodeScreen::failedMessageKey() const
+{
+    return m_storeFailureKey.isEmpty() ? QStringLiteral("please_check_your_internet_connection_and_try_again")
+                                       : m_storeFailureKey;
 }
 
 void AddNetworkQrCodeScreen::tryAgain()

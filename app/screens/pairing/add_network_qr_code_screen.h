@@ -22,6 +22,8 @@ class AddNetworkQrCodeScreen : public ScreenState {
     Q_PROPERTY(QString qrText READ shownQrText NOTIFY changed)
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString failedTitleKey READ failedTitleKey NOTIFY changed)
+    Q_PROPERTY(QString failedMessageKey READ failedMessageKey NOTIFY changed)
 
 public:
     static constexpr int codeSeconds = 180;
@@ -43,6 +45,10 @@ public:
     QString shownQrText() const { return m_qrText.value_or(QString()); }
     bool validating() const { return m_validating; }
     bool failed() const { return m_failed; }
+    // What the failed view says: the backend was not reached, or the join could not be stored
+    // (no title then, the store's own text).
+    QString failedTitleKey() const;
+    QString failedMessageKey() const;
     bool timerActive() const { return m_timer.isActive(); }
 
     // Authentication, the first code, then the timer.
@@ -69,6 +75,7 @@ private:
     QCoro::Task<> join(PendingResponsePtr answer, QString deviceID);
     void tick();
     void showFailed();
+    void showStoreFailed();
 
     std::function<void()> m_onJoined;
     zelvo::Timer m_timer;
@@ -78,6 +85,8 @@ private:
     PendingResponsePtr m_pending;
     bool m_validating = true;
     bool m_failed = false;
+    // The store's problem text when the join could not be stored; empty for an unreached backend.
+    QString m_storeFailureKey;
     // A new code is being registered: ticks meanwhile do nothing, so no second one starts.
     bool m_generating = false;
     // A processed answer is being joined: later answers of overlapping polls are ignored.
