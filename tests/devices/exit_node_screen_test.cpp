@@ -111,7 +111,7 @@ TEST_F(ExitNodeScreenTest, RefusalsAreReportedAndTheScreenStaysWithItsList)
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(screen->busy());
     EXPECT_EQ(ids(screen->candidates()), (QStringList{exitID, laptopID}));
-    const QString failure = "Failed to use " + name + " as exit node, " + Utils::getString("please_try_again");
+    const QString failure = "Failed to use " + name + " as exit node, please try again.";
     EXPECT_EQ(snackBars.count(failure), 2) << snackBars.join('|').toStdString();
     EXPECT_EQ(syncPosts, 0);
     EXPECT_TRUE(channel->calls.empty());
@@ -148,7 +148,7 @@ TEST_F(ExitNodeScreenTest, AnExitNodeWithoutAnAddressAndPortIsNotOfferedToTheBac
         EXPECT_TRUE(requestsOf("useExitNode").empty());
         ASSERT_TRUE(screen && screen->mounted());
         EXPECT_FALSE(screen->busy());
-        const QString failure = "Failed to use " + name + " as exit node, " + Utils::getString("please_try_again");
+        const QString failure = "Failed to use " + name + " as exit node, please try again.";
         EXPECT_EQ(snackBars, QStringList{failure});
         EXPECT_TRUE(channel->calls.empty());
         EXPECT_EQ(syncPosts, 0);

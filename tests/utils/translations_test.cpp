@@ -138,6 +138,34 @@ TEST_F(TranslationsTest, UpperCaseFollowsTheTextsLanguage)
     EXPECT_EQ(Utils::getUpperString(QStringLiteral("welcome")), QStringLiteral("WELCOME"));
 }
 
+// A text that goes on after a comma begins in lower case by its own language's rules, also when
+// its first letter lies outside the first plane; a text without capitals or an empty one stays.
+TEST_F(TranslationsTest, ATextAfterACommaBeginsInLowerCase)
+{
+    Utils::setTranslationsMap(Json::parse(R"({
+        "again": {"en": "Please try again.", "tr": "İyi deneme.", "hi": "कृपया फिर से", "ru": "Попробуйте ещё раз."},
+        "astral": {"en": "𐐀 starts outside the first plane"},
+        "empty": {"en": ""}
+    })"));
+    const struct {
+        const char *locale;
+        const char *key;
+        const char *expected;
+    } cases[] = {
+        {"en_US", "again", "please try again."},
+        {"tr_TR", "again", "iyi deneme."},
+        {"hi_IN", "again", "कृपया फिर से"},
+        {"ru_RU", "again", "попробуйте ещё раз."},
+        {"en_US", "astral", "𐐨 starts outside the first plane"},
+        {"en_US", "empty", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.key);
+        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+        EXPECT_EQ(Utils::getStringAfterComma(c.key), QString::fromUtf8(c.expected));
+    }
+}
+
 // The words that go with a count are those of the language's plural form for that count.
 TEST_F(TranslationsTest, PluralFormsByCount)
 {

@@ -206,6 +206,17 @@ QString getUpperString(const QString &key)
 
 QString toUpperInSystemLanguage(const QString &text) { return QLocale(systemLanguageCode()).toUpper(text); }
 
+QString getStringAfterComma(const QString &key)
+{
+    const Resolved found = lookUp(key);
+    if (found.text.isEmpty())
+        return found.text;
+    const QString language = found.language.isEmpty() ? systemLanguageCode() : found.language;
+    // The first character as a whole code point, so a surrogate pair is never split.
+    const qsizetype first = found.text.at(0).isHighSurrogate() && found.text.size() > 1 ? 2 : 1;
+    return QLocale(language).toLower(found.text.left(first)) + found.text.mid(first);
+}
+
 QString getPluralString(const QString &key, qint64 count)
 {
     const Resolved found = lookUp(key);

@@ -6,6 +6,7 @@
 #include "core/state/app_state.h"
 #include "core/state/display_names.h"
 #include "core/state/user_role.h"
+#include "core/utils/text_forms.h"
 #include "core/utils/translations.h"
 #include "screens/devices/device_card_list_model.h"
 #include "screens/devices/device_filter.h"
@@ -142,7 +143,7 @@ QCoro::Task<> ExitNodeScreen::useAsExitNode(DevicePtr candidate)
     } else if (self->mounted()) {
         Elements::showSnackBar(self.data(), Utils::getString(QStringLiteral("failed_to_use")) + QLatin1Char(' ') + name
                                                 + QLatin1Char(' ') + Utils::getString(QStringLiteral("as_exit_node"))
-                                                + QStringLiteral(", ") + Utils::getString(QStringLiteral("please_try_again")));
+                                                + QStringLiteral(", ") + Utils::getStringAfterComma("please_try_again"));
     }
     if (!self)
         co_return;

@@ -9,6 +9,7 @@
 #include "core/state/app_state.h"
 #include "core/state/user_role.h"
 #include "core/utils/desktop_services.h"
+#include "core/utils/text_forms.h"
 #include "core/utils/translations.h"
 #include "screens/assistant/widgets/zelvo_animation_controller.h"
 #include "screens/assistant/widgets/zelvo_markdown_typewriter_controller.h"
@@ -511,7 +512,7 @@ QCoro::Task<> PrivateServerSequences::toggleConnection()
             Elements::showSnackBar(m_host.screen, translated("failed_to_use") + QLatin1Char(' ')
                                                       + server->nickname.value_or(QString()) + QLatin1Char(' ')
                                                       + translated("as_exit_node") + QStringLiteral(", ")
-                                                      + translated("please_try_again"));
+                                                      + Utils::getStringAfterComma("please_try_again"));
         }
         m_showConnectedState = used;
         m_showDisconnectedState = !used;
