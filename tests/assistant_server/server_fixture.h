@@ -123,18 +123,20 @@ protected:
         clock.settle();
     }
 
-    // Runs the loop until `done`, virtual time moving on by 100 ms a round (loopback traffic
-    // takes real time), at most 30 s of real time.
+    // Runs the loop until `done`, virtual time moving on by 100 ms a round once the answers under
+    // way are in, at most 30 s of real time. It returns only once the answers under way are in.
     bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 30000) {
+        for (;;) {
             spin();
-            if (!done())
-                clock.advanceBy(100);
+            if (done())
+                return true;
+            if (real.elapsed() >= 30000)
+                return false;
+            clock.advanceBy(100);
         }
-        return done();
     }
 
     // Lets `ms` of virtual time pass in steps of 100 ms.

@@ -127,15 +127,17 @@ bool Stage::waitUntil(const std::function<bool()> &done)
 {
     QElapsedTimer real;
     real.start();
-    while (!done() && real.elapsed() < 60000) {
+    for (;;) {
         m_clock.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         m_clock.settle();
+        if (done())
+            return true;
+        if (real.elapsed() >= 60000)
+            return false;
         QThread::usleep(500);
-        if (!done())
-            advance(100);
+        advance(100);
     }
-    return done();
 }
 
 QImage Stage::grab()

@@ -42,19 +42,22 @@ protected:
     }
 
     // Runs the loop until `done`, virtual time moving on by 50 ms a round once the answers
-    // under way are in; at most 60 s of real time.
+    // under way are in; at most 60 s of real time. It returns only once the answers under way
+    // are in.
     bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 60000) {
+        for (;;) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             clock.settle();
-            if (!done())
-                clock.advanceBy(50);
+            if (done())
+                return true;
+            if (real.elapsed() >= 60000)
+                return false;
+            clock.advanceBy(50);
         }
-        return done();
     }
 
     // What the application's private temporary folder holds.

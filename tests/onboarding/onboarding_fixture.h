@@ -92,20 +92,23 @@ protected:
     }
 
     // Runs the event loop until `done`, virtual time moving on by 100 ms each round once the
-    // answers under way are in, at most 20 s of real time.
+    // answers under way are in, at most 20 s of real time. It returns only once the answers under
+    // way are in.
     bool waitUntil(const std::function<bool()> &done)
     {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 20000) {
+        for (;;) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             clock.settle();
+            if (done())
+                return true;
+            if (real.elapsed() >= 20000)
+                return false;
             QThread::usleep(500);
-            if (!done())
-                clock.advanceBy(100);
+            clock.advanceBy(100);
         }
-        return done();
     }
 
     template <typename T>

@@ -119,12 +119,14 @@ protected:
     // Runs the event loop until `done`, virtual time moving on by 100 ms each round once the
     // answers under way are in, at most `virtualLimitMs` of virtual and 60 s of real time. A
     // help video that opens is recorded and, unless `skipVideos` is off, skipped as a person would.
+    // It returns only once the answers under way are in, so what the test does next never races a
+    // request.
     bool waitUntil(const std::function<bool()> &done, qint64 virtualLimitMs = 15 * 60 * 1000)
     {
         QElapsedTimer real;
         real.start();
         const qint64 until = clock.elapsedMs() + virtualLimitMs;
-        while (!done() && real.elapsed() < 60000 && clock.elapsedMs() < until) {
+        for (;;) {
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             clock.settle();
@@ -135,9 +137,11 @@ protected:
                     if (skipVideos)
                         video->skip();
                 }
-            QThread::usleep(300);
             if (done())
-                break;
+                return true;
+            if (real.elapsed() >= 60000 || clock.elapsedMs() >= until)
+                return false;
+            QThread::usleep(300);
             clock.advanceBy(100);
             unforwardedMs += 100;
             if (unforwardedMs >= 1000) {
@@ -145,7 +149,6 @@ protected:
                 unforwardedMs = 0;
             }
         }
-        return done();
     }
     void runFor(qint64 ms)
     {

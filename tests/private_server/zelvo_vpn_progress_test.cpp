@@ -254,7 +254,11 @@ TEST_F(PrivateServerTest, AStartEndsWithItsFailureWhenItsServerIsRemovedElsewher
     ZelvoVPNScreen *screen = mountScreen();
     zelvo::test::runTask(screen->confirmStartVPN(screen->allGroups().last()->regions.first()));
     ASSERT_TRUE(confirmTopDialog());
-    ASSERT_TRUE(waitUntil([screen] { return screen->server() != nullptr; }));
+    // Found by a tick that looks for it. The listing the start's own reset makes runs beside the
+    // start's request and may already hold the new server, at a moment no tick would notice a removal.
+    ASSERT_TRUE(waitUntil([screen] {
+        return screen->server() && AppState::vpnStartElapsedSeconds > ZelvoVPNScreen::standardThreshold;
+    }));
     const QString serverID = screen->server()->deviceID;
 
     // Another administrator's device destroys it.

@@ -53,19 +53,22 @@ protected:
         return {};
     }
     // Runs the event loop until `done`, the virtual clock moving on by `stepMs` a round once the
-    // answers under way are in; at most 20 s of real time.
+    // answers under way are in; at most 20 s of real time. It returns only once the answers under
+    // way are in.
     static bool runUntil(VirtualScheduler &clock, const std::function<bool()> &done, qint64 stepMs = 50)
     {
         QElapsedTimer real;
         real.start();
-        while (!done() && real.elapsed() < 20000) {
+        for (;;) {
             clock.runDue();
             QTest::qWait(5);
             clock.settle();
-            if (!done())
-                clock.advanceBy(stepMs);
+            if (done())
+                return true;
+            if (real.elapsed() >= 20000)
+                return false;
+            clock.advanceBy(stepMs);
         }
-        return done();
     }
     // Clicks the centre of the first visible item named `name`, once `wait` (the fixture's own
     // loop) has seen it shown; false when it never was.
