@@ -3,6 +3,7 @@
 // screenshots/ beside the test binary.
 
 #include "fake_window.h"
+#include "core/security/identity.h"
 #include "core/state/app_state.h"
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
@@ -73,6 +74,9 @@ protected:
         size_utils::reset();
         size_utils::setViewSource({[this] { return QSizeF(window.size()); }, {}});
 
+        // No backend answers here: an installation that made its handshake and has no network
+        // asks none at start, so the start screen stays on top.
+        ASSERT_TRUE(Utils::saveHandShakeMade());
         TunnelControl::setInstance(&tunnels);
         MyApp::setStartRoute(&LoadingScreen::makeRoute);
         MyApp::instance().mount();
@@ -96,6 +100,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         size_utils::reset();
         TunnelControl::setInstance(nullptr);
+        Utils::clearHandShakeMade();
     }
 
     // The views' texts in English from the shipped translations, with no snack bar left showing.
@@ -129,10 +134,8 @@ protected:
     // tabs; here the tabs take its place at once (its own tests run its check).
     void openTabs()
     {
-        // No backend answers here: the start's refused handshake is not waited for.
-        clock.setHoldsForRealWaits(false);
         clock.advanceBy(LoadingScreen::leaveDelayMs);
-        clock.setHoldsForRealWaits(true);
+        clock.settle();
         Route *start = Navigator::instance().top();
         ASSERT_TRUE(start && qobject_cast<OnboardingScreen *>(start->screen()));
         Navigator::instance().replace(start, NetworkContainerScreen::makeRoute());
