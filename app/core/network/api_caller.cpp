@@ -17,6 +17,7 @@
 
 #include <QBasicTimer>
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,7 +27,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimerEvent>
-#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
 
 Q_LOGGING_CATEGORY(lcApi, "zelvo.api")
 
@@ -345,7 +346,11 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
     });
     {
         zelvo::RealWait wait;
-        co_await finished;
+        // Resumed from the event loop even when the reply was in before the wait began: the
+        // caller's steps after starting a request never run inside that start.
+        QFutureWatcher<void> watcher;
+        watcher.setFuture(finished);
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
     }
 
     if (outcome->timedOut) {
