@@ -4,6 +4,7 @@
 #include "support/accessible_tree.h"
 #include "support/view_window.h"
 
+#include "core/utils/translations.h"
 #include "screens/keys/certificate_list_screen.h"
 #include "screens/keys/expiry_pickers.h"
 #include "screens/keys/generate_certificate_sheet.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override
     {
         root.reset();
+        Utils::overrideSystemLocaleName(std::nullopt);
         MyApp::instance().restart();
         size_utils::reset();
         KeysTest::TearDown();
@@ -106,6 +108,35 @@ TEST_F(KeysView, TheExpiryIsPickedThroughTheDateAndTheTimePicker)
     ASSERT_TRUE(tap(QStringLiteral("timeOkButton")));
     ASSERT_TRUE(waitUntil([sheet] { return top<GenerateCertificateSheet>() == sheet; }));
     EXPECT_EQ(sheet->expiry(), GenerateCertificateSheet::expiryFromPick(pick, QTime(20, 15), zelvo::nowMsSinceEpoch()));
+}
+
+TEST_F(KeysView, TheMonthTitleNamesTheMonthOnItsOwnWhileADayReadsAsADate)
+{
+    const struct Case {
+        const char *locale;
+        const char *title;
+        const char *day;
+    } cases[] = {
+        // Russian names a month on its own in the nominative and in a date in the genitive.
+        {"ru_RU", "январь 2026", "5 января 2026"},
+        {"en_GB", "January 2026", "5 January 2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+        ExpiryDatePicker::show(new ExpiryDatePicker(QDate(2026, 1, 15), QDate(2026, 1, 1), QDate(2026, 12, 31), {}));
+        QQuickItem *title = visible(QStringLiteral("monthTitleText"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("text").toString().toStdString(), c.title);
+        const std::vector<zelvo::test::AccessibleNode> tree = zelvo::test::accessibleTree(window);
+        const auto day = std::find_if(tree.begin(), tree.end(), [](const zelvo::test::AccessibleNode &n) {
+            return n.shown() && n.objectName == QLatin1String("day_2026-01-05");
+        });
+        ASSERT_NE(day, tree.end());
+        EXPECT_EQ(day->name.toStdString(), c.day);
+        top<ExpiryDatePicker>()->cancel();
+        ASSERT_TRUE(waitUntil([] { return top<ExpiryDatePicker>() == nullptr; }));
+    }
 }
 
 TEST_F(KeysView, AHelpButtonSaysWhatItExplainsNotThePagesTitle)

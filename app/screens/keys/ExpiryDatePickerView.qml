@@ -61,6 +61,7 @@ Item {
                 width: parent.width
                 height: 44
                 StandardText {
+                    objectName: "monthTitleText"
                     anchors.verticalCenter: parent.verticalCenter
                     color: "#F1F0F1"
                     font.pixelSize: 14
@@ -121,7 +122,7 @@ Item {
                     // A day that cannot be chosen is a disabled item, as the tree then reads it.
                     enabled: selectable
                     Accessible.role: Accessible.Button
-                    Accessible.name: cell.day + " " + view.screen.monthTitle
+                    Accessible.name: view.screen.dayName(cell.year, cell.month, cell.day)
                     Accessible.ignored: !cell.inMonth
                     Accessible.onPressAction: if (cell.selectable) view.screen.select(cell.year, cell.month, cell.day)
                     Rectangle {

@@ -31,7 +31,19 @@ ExpiryDatePicker::ExpiryDatePicker(QDate initial, QDate first, QDate last, Picke
 
 Route *ExpiryDatePicker::show(ExpiryDatePicker *picker) { return showDialog(QStringLiteral("ExpiryDatePickerView"), picker); }
 
-QString ExpiryDatePicker::monthTitle() const { return userLocale().toString(m_shown, QStringLiteral("MMMM yyyy")); }
+// A title names the month on its own (Russian "январь 2026"); a day's name keeps the form a date
+// takes ("5 января 2026").
+QString ExpiryDatePicker::monthTitle() const
+{
+    const QLocale locale = userLocale();
+    return locale.standaloneMonthName(m_shown.month()) + u' ' + locale.toString(m_shown, QStringLiteral("yyyy"));
+}
+
+QString ExpiryDatePicker::dayName(int year, int month0, int day) const
+{
+    return userLocale().toString(QDate(year, month0 + 1, day), QStringLiteral("d MMMM yyyy"));
+}
+
 QString ExpiryDatePicker::localeName() const { return userLocale().name(); }
 
 bool ExpiryDatePicker::canGoBack() const { return m_shown > QDate(m_first.year(), m_first.month(), 1); }
