@@ -137,7 +137,8 @@ protected:
     // Virtual time since the page was mounted.
     qint64 sinceMount() const { return clock.elapsedMs() - mountedAt; }
 
-    // Runs the event loop in real time until the page has no backend work under way.
+    // Runs the event loop in real time until the page has no backend work under way that a real
+    // answer could end: work left waiting on the virtual clock goes on only as time moves.
     void drain()
     {
         QElapsedTimer real;
@@ -146,7 +147,7 @@ protected:
             clock.runDue();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             clock.settle();
-        } while (page && page->backendCallsInFlight() > 0 && real.elapsed() < 20000);
+        } while (page && page->backendCallsInFlight() > 0 && clock.realWaitsUnderWay() > 0 && real.elapsed() < 20000);
         clock.runDue();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
