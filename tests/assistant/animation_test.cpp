@@ -263,6 +263,46 @@ TEST_F(PlayerTest, AHiddenWindowStopsThePlayhead)
     EXPECT_TRUE(view->running());
 }
 
+TEST_F(PlayerTest, AtRestTheMascotHoldsItsIdlePoseAndAnythingPlayedMovesItAtOnce)
+{
+    const AnimationSegment idle = view->stateMachines().first().idle;
+    const qint64 idlePassMs = (idle.to - idle.from) * 1000 / 30 + 300;
+    // Nothing plays: one pass of the idle, then its first frame held and the clock stopped.
+    EXPECT_TRUE(view->running());
+    clock.advanceBy(idlePassMs);
+    EXPECT_FALSE(view->running());
+    EXPECT_EQ(view->frame(), idle.from);
+    clock.advanceBy(10000);
+    EXPECT_EQ(view->frame(), idle.from);
+
+    controller.play(AvatarAnimation::bothArms);
+    EXPECT_TRUE(view->running());
+    clock.advanceBy(500);
+    EXPECT_GE(view->frame(), 183);
+    clock.advanceBy(2500); // the play has ended: its idle pass, then rest again
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_TRUE(view->running());
+    clock.advanceBy(idlePassMs);
+    EXPECT_FALSE(view->running());
+    EXPECT_EQ(view->frame(), idle.from);
+
+    // A drag laughs at once; a hidden and shown window leaves a resting mascot at rest.
+    drag(200);
+    EXPECT_TRUE(view->running());
+    clock.advanceBy(3000 + idlePassMs);
+    EXPECT_FALSE(view->running());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(view->running());
+
+    // A server-creation scene plays until the next play: it never rests meanwhile.
+    controller.play(AvatarAnimation::vmSpark);
+    clock.runDue();
+    clock.advanceBy(30000);
+    EXPECT_TRUE(view->running());
+    EXPECT_NE(view->frame(), idle.from);
+}
+
 // The laugh without a view: its timed step after the owner went, and a drag that ends early.
 TEST(AnimationControllerTest, TheBigLaughDoesNothingOnceTheControllerIsDisposed)
 {
@@ -323,6 +363,43 @@ TEST(StateMachineTest, SegmentsFollowTheInputSwitchedOnLast)
     EXPECT_EQ(machine.frame(), 0);
     EXPECT_FALSE(StateMachineController::make({definition}, QStringLiteral("State Machine 1")));
     EXPECT_TRUE(StateMachineController::make({definition}, QStringLiteral("Main")));
+}
+
+TEST(StateMachineTest, WhileRestIsAllowedTheIdleEndsItsPassOnItsFirstFrameAndHolds)
+{
+    StateMachineDefinition definition{QStringLiteral("Main"), {0, 10, true},
+                                      {{QStringLiteral("on"), StateMachineInputKind::Boolean, {20, 30, true}},
+                                       {QStringLiteral("hold"), StateMachineInputKind::Boolean, {60, 70, false}}}};
+    StateMachineController machine(definition);
+    int changes = 0;
+    machine.setOnChange([&] { ++changes; });
+    machine.advance(500, 12);
+    machine.setRestAllowed(true);
+    EXPECT_FALSE(machine.settled());
+    machine.advance(500, 12); // the pass ends on frame 10: back to 0 and held
+    EXPECT_EQ(machine.frame(), 0);
+    EXPECT_TRUE(machine.settled());
+    machine.advance(5000, 12);
+    EXPECT_EQ(machine.frame(), 0);
+
+    const int before = changes;
+    machine.setBoolean(QStringLiteral("on"), true); // an input moves it again, and says so
+    EXPECT_GT(changes, before);
+    EXPECT_FALSE(machine.settled());
+    machine.advance(2000, 12); // an input's loop keeps looping
+    EXPECT_EQ(machine.frame(), 24);
+    machine.setBoolean(QStringLiteral("hold"), true);
+    machine.advance(2000, 12); // a segment that does not loop holds its last frame
+    EXPECT_EQ(machine.frame(), 69);
+    EXPECT_TRUE(machine.settled());
+    machine.setBoolean(QStringLiteral("hold"), false);
+    machine.setBoolean(QStringLiteral("on"), false);
+    EXPECT_FALSE(machine.settled());
+
+    machine.setRestAllowed(false); // something plays: the idle loops
+    machine.advance(2000, 12);
+    EXPECT_EQ(machine.frame(), 4);
+    EXPECT_FALSE(machine.settled());
 }
 
 TEST(AnimationFilesTest, EveryFileHasTheMachineAndInputItsAnimationsNeed)

@@ -181,6 +181,9 @@ TEST_F(HomeJourneyTest, OnlyTheMascotThatIsSeenPlays)
     ASSERT_TRUE(tap(QStringLiteral("experienceDirect")));
     ASSERT_TRUE(waitUntil([&] { return !home->showExperienceSelection(); }));
     ASSERT_TRUE(waitUntil([&] { return playingMascots(window.contentItem()) == QStringList{QStringLiteral("homeMascot")}; }));
+    // Once it has nothing to play, the home at rest plays no mascot at all.
+    runFor(5000);
+    EXPECT_EQ(playingMascots(window.contentItem()), QStringList{});
 }
 
 TEST_F(HomeJourneyTest, OnboardingChatAndAServerFromItsStartToItsEnd)

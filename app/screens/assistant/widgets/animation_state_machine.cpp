@@ -145,6 +145,8 @@ void StateMachineController::setActive(int index, bool on)
     if (!on && m_playing == index)
         m_playing = -2; // restart whatever plays next from its first frame
     choose();
+    if (m_onChange)
+        m_onChange();
 }
 
 void StateMachineController::choose()
@@ -154,6 +156,26 @@ void StateMachineController::choose()
         return;
     m_playing = target;
     m_frame = segmentOf(target).from;
+    m_resting = false;
+}
+
+void StateMachineController::setRestAllowed(bool allowed)
+{
+    if (m_restAllowed == allowed)
+        return;
+    m_restAllowed = allowed;
+    m_resting = false;
+    if (m_onChange)
+        m_onChange();
+}
+
+bool StateMachineController::settled() const
+{
+    if (m_playing == -1 && m_resting)
+        return true;
+    const AnimationSegment &segment = segmentOf(m_playing);
+    const bool trigger = m_playing >= 0 && m_definition.inputs.at(m_playing).kind == StateMachineInputKind::Trigger;
+    return !segment.loop && !trigger && m_frame >= segment.to - 1;
 }
 
 const AnimationSegment &StateMachineController::segmentOf(int index) const
@@ -163,6 +185,8 @@ const AnimationSegment &StateMachineController::segmentOf(int index) const
 
 void StateMachineController::advance(double ms, double framesPerSecond)
 {
+    if (settled())
+        return;
     double frames = ms * framesPerSecond / 1000.0;
     while (frames > 0) {
         const AnimationSegment &segment = segmentOf(m_playing);
@@ -183,5 +207,9 @@ void StateMachineController::advance(double ms, double framesPerSecond)
             return;
         }
         m_frame = segment.from;
+        if (m_playing == -1 && m_restAllowed) {
+            m_resting = true;
+            return;
+        }
     }
 }

@@ -10,9 +10,12 @@
 // What plays: the segment of the input switched on last that is still on (a boolean set true,
 // a number other than 0, a trigger until its segment has played once), else the idle segment.
 // A looping segment repeats; a boolean's segment that does not loop stops on its last frame.
+// While rest is allowed (the owner plays nothing), the idle segment ends its pass on its first
+// frame and holds it until an input changes: a mascot at rest costs no frames.
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +70,12 @@ public:
     void advance(double ms, double framesPerSecond);
     double frame() const { return m_frame; }
 
+    void setRestAllowed(bool allowed);
+    // The playhead holds its frame until an input changes or rest is no longer allowed.
+    bool settled() const;
+    // Called whenever the playhead may move again after it settled.
+    void setOnChange(std::function<void()> listener) { m_onChange = std::move(listener); }
+
 private:
     int indexOf(const QString &name) const;
     void setActive(int index, bool on);
@@ -78,4 +87,7 @@ private:
     std::vector<int> m_order; // active inputs, switched on last at the back
     int m_playing = -1;       // -1: idle
     double m_frame = 0;
+    bool m_restAllowed = false;
+    bool m_resting = false; // the idle segment's pass ended on its first frame
+    std::function<void()> m_onChange;
 };

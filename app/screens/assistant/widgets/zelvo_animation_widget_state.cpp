@@ -72,8 +72,16 @@ void ZelvoAnimationWidgetState::onControllerChange()
 {
     // The rebuild takes the controller's asset, then the input fires on the machine held now.
     takeOverAsset();
+    allowRest();
     if (m_controller && m_controller->isPlaying())
         fireCurrentAnimation();
+}
+
+void ZelvoAnimationWidgetState::allowRest()
+{
+    // Nothing plays: the mascot may hold its idle pose instead of looping it.
+    if (m_stateMachine)
+        m_stateMachine->setRestAllowed(!m_controller || !m_controller->isPlaying());
 }
 
 void ZelvoAnimationWidgetState::takeOverAsset()
@@ -125,6 +133,7 @@ void ZelvoAnimationWidgetState::onAnimationInit(ZelvoLottieItem *view)
     if (!m_stateMachine)
         return; // shows without inputs
     view->attach(m_stateMachine);
+    allowRest();
     firePendingAnimations();
 }
 

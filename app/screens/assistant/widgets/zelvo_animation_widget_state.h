@@ -55,6 +55,7 @@ private:
     void bind();
     void unbind();
     void onControllerChange();
+    void allowRest();
     void takeOverAsset();
     void setShownAsset(const QString &asset);
     void firePendingAnimations();

@@ -20,7 +20,11 @@ ZelvoLottieItem::ZelvoLottieItem(QQuickItem *parent)
 {
 }
 
-ZelvoLottieItem::~ZelvoLottieItem() = default;
+ZelvoLottieItem::~ZelvoLottieItem()
+{
+    if (m_controller)
+        m_controller->setOnChange(nullptr);
+}
 
 QString ZelvoLottieItem::filePath(const QString &source)
 {
@@ -36,7 +40,7 @@ void ZelvoLottieItem::setSource(const QString &source)
     ++m_loadGeneration;
     m_animation.reset();
     m_machines.clear();
-    m_controller.reset();
+    attach(nullptr);
     m_imageFrame = -1;
     if (source.isEmpty()) {
         setStatus(Null);
@@ -91,9 +95,19 @@ std::shared_ptr<StateMachineController> ZelvoLottieItem::makeController(const QS
 
 void ZelvoLottieItem::attach(std::shared_ptr<StateMachineController> controller)
 {
-    m_controller = std::move(controller);
     if (m_controller)
+        m_controller->setOnChange(nullptr);
+    m_controller = std::move(controller);
+    if (m_controller) {
+        // A settled playhead lets the clock go; whatever moves it again starts it.
+        QPointer<ZelvoLottieItem> self(this);
+        m_controller->setOnChange([self] {
+            if (self)
+                self->updateClock();
+        });
         setFrame(m_controller->frame());
+    }
+    updateClock();
 }
 
 void ZelvoLottieItem::setStatus(Status status)
@@ -120,7 +134,7 @@ void ZelvoLottieItem::updateClock()
 {
     QQuickWindow *shownIn = window();
     const bool shown = shownIn && shownIn->isVisible() && shownIn->visibility() != QWindow::Minimized;
-    const bool run = m_status == Ready && isVisible() && shown;
+    const bool run = m_status == Ready && isVisible() && shown && !(m_controller && m_controller->settled());
     if (run == m_clock.isActive())
         return;
     if (run)
@@ -136,6 +150,8 @@ void ZelvoLottieItem::step()
     if (m_controller) {
         m_controller->advance(ms, m_frameRate);
         setFrame(m_controller->frame());
+        if (m_controller->settled())
+            updateClock();
     } else if (m_totalFrames > 0) {
         setFrame(std::fmod(m_frame + ms * m_frameRate / 1000.0, m_totalFrames));
     }

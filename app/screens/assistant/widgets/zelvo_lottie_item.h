@@ -2,7 +2,8 @@
 // One animation file on screen: the Lottie drawing (rendered with rlottie) with the state
 // machines of its sidecar. It loads on the step after its source is set, then says
 // initialized(); owners make a state-machine controller and attach it. The playhead moves on
-// the scheduler's clock, and only while the item is visible in a shown window.
+// the scheduler's clock, only while the item is visible in a shown window and the attached
+// machine has not settled on a held frame.
 
 #include "animation_state_machine.h"
 
