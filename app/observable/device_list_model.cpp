@@ -35,6 +35,15 @@ DeviceRow DeviceRowContext::rowOf(const Device &device) const
     return row;
 }
 
+std::vector<DeviceRow> DeviceListModel::takeRows()
+{
+    beginResetModel();
+    std::vector<DeviceRow> rows = std::exchange(m_rows, {});
+    endResetModel();
+    emit countChanged();
+    return rows;
+}
+
 void DeviceListModel::update(const QList<DevicePtr> &devices, const DeviceRowContext &context)
 {
     std::vector<DeviceRow> rows;

@@ -72,6 +72,10 @@ public:
     // Rows of the devices in the given order; null entries are skipped.
     void update(const QList<DevicePtr> &devices, const DeviceRowContext &context);
     void update(std::vector<DeviceRow> rows) { updateRows(m_rows, std::move(rows)); }
+    // Rows compared with these ahead (SlicedRows::compare); the rest of `rows` is left to free.
+    void update(ComparedRows<DeviceRow> &rows) { updateRows(m_rows, rows); }
+    // Empties the list (a reset) and hands its rows over, for the caller to free elsewhere.
+    std::vector<DeviceRow> takeRows();
 
 protected:
     QVariant valueAt(std::size_t index, int role) const override;

@@ -37,6 +37,9 @@ public:
     void update(const QList<GroupModelPtr> &hubs, const DeviceRowContext &context);
     // The same with each hub's rows worked out already (`rows[i]` those of `hubs[i]`).
     void update(const QList<GroupModelPtr> &hubs, std::vector<std::vector<DeviceRow>> rows);
+    // The same with each hub's rows compared ahead with its list (devicesOf); the rest of each
+    // is left in `rows` to free.
+    void update(const QList<GroupModelPtr> &hubs, std::vector<ComparedRows<DeviceRow>> &rows);
 
 protected:
     QVariant valueAt(std::size_t index, int role) const override;

@@ -94,25 +94,52 @@ void NetworkDevices::refresh()
     RowsBuilder rows(snapshot);
     while (rows.next()) {
     }
-    apply(snapshot, rows.takeAll(), rows.takeHubs());
+    ComparedRows<DeviceRow> all{rows.takeAll()};
+    std::vector<ComparedRows<DeviceRow>> hubs;
+    for (std::vector<DeviceRow> &hub : rows.takeHubs())
+        hubs.push_back({std::move(hub)});
+    apply(snapshot, all, hubs);
 }
 
 QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
 {
     RowsBuilder rows(snapshot);
-    const bool made = co_await m_sliced.make(rows, update, this);
-    if (made)
-        apply(snapshot, rows.takeAll(), rows.takeHubs());
-    // This may hold the last references to thousands of replaced records.
+    ComparedRows<DeviceRow> all;
+    std::vector<ComparedRows<DeviceRow>> hubs;
+    if (co_await m_sliced.make(rows, update, this) && co_await compare(update, snapshot, rows, all, hubs))
+        apply(snapshot, all, hubs);
+    // This may hold the last references to thousands of replaced records, and the rows the
+    // models did not take.
     zelvo::releaseOffThread(std::make_shared<GroupList>(std::move(snapshot.hubs)),
-                            std::make_shared<QList<DevicePtr>>(std::move(snapshot.devices)));
+                            std::make_shared<QList<DevicePtr>>(std::move(snapshot.devices)),
+                            std::make_shared<ComparedRows<DeviceRow>>(std::move(all)),
+                            std::make_shared<std::vector<ComparedRows<DeviceRow>>>(std::move(hubs)));
 }
 
-void NetworkDevices::apply(const Snapshot &snapshot, std::vector<DeviceRow> all,
-                           std::vector<std::vector<DeviceRow>> hubs)
+QCoro::Task<bool> NetworkDevices::compare(quint64 update, const Snapshot &snapshot, RowsBuilder &rows,
+                                          ComparedRows<DeviceRow> &all, std::vector<ComparedRows<DeviceRow>> &hubs)
 {
-    m_devices->update(std::move(all));
-    m_hubs->update(snapshot.hubs, std::move(hubs));
+    all.rows = rows.takeAll();
+    if (!co_await m_sliced.compare(m_devices->rows(), all, update, this))
+        co_return false;
+    std::vector<std::vector<DeviceRow>> made = rows.takeHubs();
+    hubs.resize(made.size());
+    const std::vector<DeviceRow> none;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        hubs[i].rows = std::move(made[i]);
+        const GroupModelPtr &hub = snapshot.hubs[qsizetype(i)];
+        const DeviceListModel *list = hub ? m_hubs->devicesOf(hub->groupID) : nullptr;
+        if (!co_await m_sliced.compare(list ? list->rows() : none, hubs[i], update, this))
+            co_return false;
+    }
+    co_return true;
+}
+
+void NetworkDevices::apply(const Snapshot &snapshot, ComparedRows<DeviceRow> &all,
+                           std::vector<ComparedRows<DeviceRow>> &hubs)
+{
+    m_devices->update(all);
+    m_hubs->update(snapshot.hubs, hubs);
 
     if (snapshot.known != m_known) {
         m_known = snapshot.known;

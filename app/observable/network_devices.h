@@ -55,7 +55,10 @@ private:
     };
     class RowsBuilder;
     QCoro::Task<> refreshInSlices(quint64 update, Snapshot snapshot);
-    void apply(const Snapshot &snapshot, std::vector<DeviceRow> all, std::vector<std::vector<DeviceRow>> hubs);
+    // Compares the rows made with the models' own, a slice at a time; false as SlicedRows::make.
+    QCoro::Task<bool> compare(quint64 update, const Snapshot &snapshot, RowsBuilder &rows,
+                              ComparedRows<DeviceRow> &all, std::vector<ComparedRows<DeviceRow>> &hubs);
+    void apply(const Snapshot &snapshot, ComparedRows<DeviceRow> &all, std::vector<ComparedRows<DeviceRow>> &hubs);
 
     SlicedRows m_sliced;
     DeviceListModel *m_devices;

@@ -19,12 +19,24 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
-// Rows of thousands of devices are worked out a slice at a time, the event loop free between
-// slices (a zero-delay wait through the scheduler), and the model brought to them at the end in
-// one go: a refresh then never holds the event loop for more than a frame. A newer update
-// supersedes one still under way, which stops at its next slice. Fewer rows go at once.
+// A model's next rows with what comparing them to its rows found ahead of the update: when
+// every key stands where it stood, `changed` holds the places whose values differ, and the
+// update then moves only those.
+template <typename Row>
+struct ComparedRows {
+    std::vector<Row> rows;
+    bool sameKeys = false;
+    std::vector<std::size_t> changed;
+};
+
+// Rows of thousands of devices are worked out and compared with the model's a slice at a time,
+// the event loop free between slices (a zero-delay wait through the scheduler), and the model
+// brought to them at the end in one go: a refresh then never holds the event loop for more than
+// a frame. A newer update supersedes one still under way, which stops at its next slice. Fewer
+// rows go at once.
 class SlicedRows {
 public:
     static constexpr std::size_t kSlicedFrom = 200;
@@ -49,9 +61,33 @@ public:
         }
         co_return true;
     }
+    // Compares `next.rows` with `rows` (the model's, which only a current update changes), a
+    // slice at a time; false as make(). The rows' strings were just made and the model's are
+    // anywhere in memory, so the comparing, not the moving, is what costs.
+    template <typename Row>
+    QCoro::Task<bool> compare(const std::vector<Row> &rows, ComparedRows<Row> &next, quint64 update, QObject *owner)
+    {
+        const QPointer<QObject> alive(owner);
+        next.sameKeys = rows.size() == next.rows.size();
+        next.changed.clear();
+        for (std::size_t i = 0; next.sameKeys && i < next.rows.size(); ++i) {
+            // Counted across the calls of one update: many short lists make a slice too.
+            if (++m_compared % kSlice == 0) {
+                co_await zelvo::sleep(0);
+                if (!alive || !current(update))
+                    co_return false;
+            }
+            if (rows[i].key != next.rows[i].key)
+                next.sameKeys = false;
+            else if (!(rows[i] == next.rows[i]))
+                next.changed.push_back(i);
+        }
+        co_return true;
+    }
 
 private:
     quint64 m_latest = 0;
+    std::size_t m_compared = 0;
 };
 
 class RecordListModel : public QAbstractListModel {
@@ -82,6 +118,10 @@ protected:
     // same key in `next` the first is kept. A row that moved is removed and inserted again.
     template <typename Row>
     void updateRows(std::vector<Row> &rows, std::vector<Row> next);
+    // The same with rows compared ahead (SlicedRows::compare, against these `rows` as they are
+    // still); what is left of `next.rows` is for the caller to free.
+    template <typename Row>
+    void updateRows(std::vector<Row> &rows, ComparedRows<Row> &next);
 
 private:
     template <typename Row>
@@ -195,5 +235,25 @@ void RecordListModel::updateRows(std::vector<Row> &rows, std::vector<Row> next)
 
     if (int(rows.size()) != before)
         emit countChanged();
+    emit rowsUpdated();
+}
+
+template <typename Row>
+void RecordListModel::updateRows(std::vector<Row> &rows, ComparedRows<Row> &next)
+{
+    if (!next.sameKeys || rows.size() != next.rows.size()) {
+        updateRows(rows, std::exchange(next.rows, {}));
+        return;
+    }
+    for (std::size_t i = 0; i < next.changed.size();) {
+        const std::size_t first = next.changed[i];
+        std::size_t last = first;
+        rows[first] = std::move(next.rows[first]);
+        for (++i; i < next.changed.size() && next.changed[i] == last + 1; ++i) {
+            ++last;
+            rows[last] = std::move(next.rows[last]);
+        }
+        emit dataChanged(index(int(first)), index(int(last)));
+    }
     emit rowsUpdated();
 }

@@ -82,6 +82,17 @@ Json listingMap(int salt)
     return map;
 }
 
+// The sample network without one device of the first hub: the rows' keys no longer stand where
+// they stood, which the models' lists work out the long way.
+Json listingWithoutADevice()
+{
+    Json map = listingMap(0);
+    Json &members = map["groups"].items().begin().value()["devices"];
+    const std::string first = members.items().begin().key();
+    members.erase(first);
+    return map;
+}
+
 struct Keys {
     QByteArray client = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
     QByteArray server = zelvo::crypto::clampX25519(zelvo::crypto::randomBytes(32));
@@ -313,6 +324,7 @@ int main(int argc, char **argv)
     }
     const QByteArray body = replyBody(map, keys);
     const QByteArray changedBody = replyBody(listingMap(5), keys);
+    const QByteArray lessBody = replyBody(listingWithoutADevice(), keys);
     std::printf("listing: %d devices in %d hubs; listing JSON %.1f MB, reply body %.1f MB\n", kDevices, kHubs,
                 double(mapText.size()) / 1e6,
                 double(body.size()) / 1e6);
@@ -375,7 +387,7 @@ int main(int argc, char **argv)
         // As the application runs it: reading off the thread, a probe on the event loop. The first
         // run frees the records the steps above read on this thread, from a worker, which makes the
         // two threads contend for the allocator; the later ones are as every refresh in the app.
-        for (const QByteArray *reply : {&changedBody, &body, &changedBody}) {
+        for (const QByteArray *reply : {&changedBody, &body, &changedBody, &lessBody}) {
             double mainCpu = 0;
             Probe probe;
             const double cpu0 = processCpuMs();
@@ -393,7 +405,8 @@ int main(int argc, char **argv)
             std::printf("  awaited off the thread (%s): longest hold of the event loop %.1f ms, in its thread's CPU"
                         " %.1f ms (frame 16.7); event-loop thread CPU %.1f ms (apply+models %.1f); all threads %.1f ms = %.1fx the listing floor,"
                         " %.1fx the body floor; of it in the kernel %.1f ms, %ld page faults\n",
-                        reply == &body ? "back to the first" : "97 devices changed", double(probe.longest) / 1e6,
+                        reply == &body ? "back to the first" : reply == &lessBody ? "a device gone" : "97 devices changed",
+                        double(probe.longest) / 1e6,
                         probe.longestCpu,
                         threadCpuMs() - main0, mainCpu, all, all / floorMap, all / floorBody, processSystemMs() - system0,
                         pageFaults() - faults0);

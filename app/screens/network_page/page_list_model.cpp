@@ -100,10 +100,15 @@ void PageListModel::update(std::vector<PageRow> rows)
 
 QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
 {
-    const bool made = co_await m_sliced.make(rows, update, this);
-    if (made)
-        updateRows(m_rows, rows.take());
+    ComparedRows<PageRow> next;
+    if (co_await m_sliced.make(rows, update, this)) {
+        next.rows = rows.take();
+        if (co_await m_sliced.compare(m_rows, next, update, this))
+            updateRows(m_rows, next);
+    }
     rows.releaseRecords();
+    // Thousands of rows: the old values and the copies that equal them.
+    zelvo::releaseOffThread(std::make_shared<std::vector<PageRow>>(std::move(next.rows)));
 }
 
 QString PageListModel::keyAt(int row) const
