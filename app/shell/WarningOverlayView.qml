@@ -55,7 +55,8 @@ Item {
         radius: 12
         fontSize: 14
         buttonHeight: 48
-        buttonWidth: Theme.screenWidth() - 32
+        // The screen's width less 32, never wider than the window (narrower than the screen).
+        buttonWidth: Math.min(Theme.screenWidth(), view.width > 0 ? view.width : Theme.screenWidth()) - 32
         boxShadow: Theme.standardShadow
         action: () => view.screen.dismiss()
     }

@@ -3,7 +3,8 @@
 //                 [--check]
 // With --lang or --width each language and width gets its folder "<lang>-<width>". --check fails
 // a shot whose texts are elided, drawn outside their parent or the window, or hold a character no
-// font draws, or that logs a Qt or QML warning. Only the application's own fonts are loaded.
+// font draws, whose controls the window or a clipping box cuts off, or that logs a Qt or QML
+// warning. Only the application's own fonts are loaded.
 #include "gallery.h"
 #include "text_fit.h"
 

@@ -1,5 +1,6 @@
 #include "text_fit.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -133,7 +134,10 @@ QString widestWord(const QString &text, const QFont &font, bool designMetrics, q
 bool insideHorizontalFlickable(const QQuickItem *item)
 {
     for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem())
-        if (at->inherits("QQuickFlickable") && at->property("contentWidth").toReal() > at->width() + kSlack)
+        if (at->inherits("QQuickFlickable")
+            && at->property("contentWidth").toReal() + at->property("leftMargin").toReal()
+                       + at->property("rightMargin").toReal()
+                   > at->width() + kSlack)
             return true;
     return false;
 }
@@ -204,11 +208,65 @@ void check(const QQuickItem *item, const QSizeF &window, QStringList &faults)
         faults << QStringLiteral("outside the window: %1").arg(describe(item, content));
 }
 
+// The item as assistive technology reads it when it is a control a person can act on (a
+// button, a box to tick, a choice, a field), else null.
+QAccessibleInterface *asControl(const QQuickItem *item)
+{
+    QAccessibleInterface *node = QAccessible::queryAccessibleInterface(const_cast<QQuickItem *>(item));
+    if (!node || node->state().invisible)
+        return nullptr;
+    switch (node->role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+        return node;
+    default:
+        return nullptr;
+    }
+}
+
+// A control that its window or a clipping box around it cuts off (scrolled lists aside), as
+// a narrow window does to a button of a fixed width.
+void checkControl(const QQuickItem *item, const QSizeF &window, QStringList &faults)
+{
+    QAccessibleInterface *control = item->width() > 0 && item->height() > 0 ? asControl(item) : nullptr;
+    if (!control)
+        return;
+    const QRectF rect = item->mapRectToScene(QRectF(QPointF(), item->size()));
+    const bool scrollsAcross = insideHorizontalFlickable(item);
+    const bool scrollsDown = insideFlickable(item);
+    const auto cut = [&](const QRectF &room) {
+        const QRectF slack = room.adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        return (!scrollsAcross && (rect.left() < slack.left() || rect.right() > slack.right()))
+               || (!scrollsDown && (rect.top() < slack.top() || rect.bottom() > slack.bottom()));
+    };
+    const QString name = control->text(QAccessible::Name);
+    const auto where = [&] {
+        return QStringLiteral("(%1,%2 %3 x %4)")
+            .arg(rect.x(), 0, 'f', 0)
+            .arg(rect.y(), 0, 'f', 0)
+            .arg(rect.width(), 0, 'f', 0)
+            .arg(rect.height(), 0, 'f', 0);
+    };
+    if (cut(QRectF(QPointF(), window))) {
+        faults << QStringLiteral("control outside the window %1: %2").arg(where(), describe(item, name));
+        return;
+    }
+    for (const QQuickItem *at = item->parentItem(); at; at = at->parentItem())
+        if (at->clip() && cut(at->mapRectToScene(QRectF(QPointF(), at->size())))) {
+            faults << QStringLiteral("control cut by a clipping box %1: %2").arg(where(), describe(item, name));
+            return;
+        }
+}
+
 void walk(const QQuickItem *item, const QSizeF &window, QStringList &faults)
 {
     if (!shown(item))
         return;
     check(item, window, faults);
+    checkControl(item, window, faults);
     for (const QQuickItem *child : item->childItems())
         walk(child, window, faults);
 }
@@ -217,6 +275,8 @@ void walk(const QQuickItem *item, const QSizeF &window, QStringList &faults)
 
 QStringList textFaults(QQuickWindow &window)
 {
+    // Read as with assistive technology running, so every control has its role.
+    QAccessible::setActive(true);
     QStringList faults;
     walk(window.contentItem(), window.size(), faults);
     return faults;

@@ -1,8 +1,8 @@
 #pragma once
 // What the gallery's check finds wrong with the texts a shot shows: an elided text, a text drawn
 // outside its parent or the window, a wrapped text with a word wider than itself, a character
-// that no loaded font draws. Warnings logged while
-// a shot renders are caught by WarningCatcher.
+// that no loaded font draws; and a control that the window or a clipping box cuts off. Warnings
+// logged while a shot renders are caught by WarningCatcher.
 
 #include <QMutex>
 #include <QString>

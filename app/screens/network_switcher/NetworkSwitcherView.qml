@@ -77,7 +77,8 @@ Item {
                 OutlinedButton {
                     objectName: "editDisplayNameButton"
                     x: 40
-                    buttonWidth: 216
+                    // Narrower in a narrow window, so the box does not cut it off.
+                    buttonWidth: Math.min(216, parent.width - x)
                     text: Strings.get("edit_display_name")
                     action: () => view.screen.editDisplayName()
                 }
@@ -85,7 +86,7 @@ Item {
                 OutlinedButton {
                     objectName: "leaveNetworkButton"
                     x: 40
-                    buttonWidth: 96
+                    buttonWidth: Math.min(96, parent.width - x)
                     text: Strings.get("leave")
                     action: () => view.screen.leave()
                 }

@@ -126,16 +126,21 @@ Rectangle {
                 }
             }
             Row {
+                id: logButtons
                 width: parent.width
-                spacing: (width - 300) / 3
+                // Two buttons of 150 with equal gaps; in a narrower window they share what is left.
+                readonly property real buttonWidth: Math.min(150, (width - 24) / 2)
+                spacing: (width - 2 * buttonWidth) / 3
                 leftPadding: spacing
                 LogButton {
                     objectName: "refreshLogs"
+                    width: logButtons.buttonWidth
                     label: "Refresh Logs"
                     action: () => view.screen.refreshLogs()
                 }
                 LogButton {
                     objectName: "shareLogs"
+                    width: logButtons.buttonWidth
                     label: "Share Logs"
                     action: () => view.screen.tapShareLogs()
                 }
