@@ -56,8 +56,12 @@ Item {
         width: button.buttonWidth
         height: button.shownHeight
         scale: 1 - button.depth
-        Behavior on width { NumberAnimation { duration: 250 } }
-        Behavior on height { NumberAnimation { duration: 250 } }
+        // The first size is where the button starts, not a change to animate: a button made
+        // before its window or column knows its width would otherwise shrink into place.
+        property bool settled: false
+        Component.onCompleted: Qt.callLater(() => { frame.settled = true })
+        Behavior on width { enabled: frame.settled; NumberAnimation { duration: 250 } }
+        Behavior on height { enabled: frame.settled; NumberAnimation { duration: 250 } }
 
         ShadowBox {
             anchors.fill: parent
