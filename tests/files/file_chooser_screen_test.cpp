@@ -120,3 +120,35 @@ TEST_F(FilesTest, SavingOverAFileAsksFirstAndAFileTappedGivesItsName)
     EXPECT_EQ(*replaced, QDir(dir.path()).filePath("key.json"));
     EXPECT_EQ(Navigator::instance().depth(), 0);
 }
+
+TEST_F(FilesTest, AFilesSizeInBytesTakesThePluralFormOfItsCount)
+{
+    const struct Case {
+        const char *locale;
+        int bytes;
+        const char *size;
+    } cases[] = {
+        {"ru_RU", 1, "1 байт"},
+        {"ru_RU", 2, "2 байта"},
+        {"ru_RU", 5, "5 байт"},
+        {"ru_RU", 312, "312 байт"},
+        {"ru_RU", 1021, "1\u00a0021 байт"}, // grouped as the language writes numbers
+        {"en_GB", 1, "1 byte"},
+        {"en_GB", 312, "312 bytes"},
+        {"tr_TR", 312, "312 bayt"},
+    };
+    QTemporaryDir sizes;
+    ASSERT_TRUE(sizes.isValid());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.bytes));
+        Utils::overrideSystemLocaleName(QString::fromLatin1(c.locale));
+        QFile file(QDir(sizes.path()).filePath(QStringLiteral("f.bin")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(c.bytes, 'x'));
+        file.close();
+        FileChooserScreen screen({FileChooser::Mode::open, QStringLiteral("Title"), sizes.path(), {}, {}});
+        ASSERT_EQ(screen.entries()->count(), 1);
+        const QString detail = screen.entries()->data(screen.entries()->index(0), FolderEntries::DetailRole).toString();
+        EXPECT_EQ(detail.section(QStringLiteral(" · "), 0, 0).toStdString(), c.size);
+    }
+}

@@ -1,5 +1,6 @@
 #include "screens/files/file_chooser_screen.h"
 
+#include "core/utils/text_forms.h"
 #include "core/utils/time_format.h"
 #include "core/utils/translations.h"
 #include "shell/navigator.h"
@@ -19,7 +20,11 @@ QString detailOf(const FolderEntries::Entry &entry)
     if (entry.isFolder)
         return {};
     const qint64 ms = entry.modified.toMSecsSinceEpoch();
-    return QLocale(Utils::systemLocaleName()).formattedDataSize(entry.size) + QStringLiteral(" · ")
+    // Qt names a count of bytes in one form for every count ("312 байты"); below a kibibyte the
+    // count takes its own plural form.
+    const QString size = entry.size < 1024 ? Utils::getPluralString("file_size_bytes", entry.size)
+                                           : QLocale(Utils::systemLocaleName()).formattedDataSize(entry.size);
+    return size + QStringLiteral(" · ")
            + Utils::getLocalTimeFromUnix(ms) + QLatin1Char(' ') + Utils::getTimeFromUnixTimeHourFormat(ms);
 }
 
