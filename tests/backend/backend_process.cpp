@@ -2,7 +2,6 @@
 
 #include "core/base/settings.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcessEnvironment>
@@ -62,7 +61,7 @@ BackendProcess::BackendProcess(Options options)
     }
     for (int i = 0; i <= options.relays; ++i) {
         QByteArray line;
-        if (!readLine(line, 10000) || !line.startsWith("listening ")) {
+        if (!readLine(line) || !line.startsWith("listening ")) {
             ADD_FAILURE() << "backend did not list its listeners: " << line.toStdString();
             stop();
             return;
@@ -104,15 +103,15 @@ void BackendProcess::applyToSettings() const
     zelvo::reloadSettings();
 }
 
-bool BackendProcess::readLine(QByteArray &line, int timeoutMs)
+bool BackendProcess::readLine(QByteArray &line)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // No time limit: a busy machine can take many seconds to run a huge command, and an answer
+    // given up on would be read as the next command's. A stand-in that hangs meets the test's
+    // own time-out. Waiting here also writes what is left of the command.
     while (!m_process.canReadLine()) {
-        const qint64 left = timeoutMs - timer.elapsed();
-        if (left <= 0 || m_process.state() != QProcess::Running)
+        if (m_process.state() != QProcess::Running)
             return false;
-        m_process.waitForReadyRead(static_cast<int>(left));
+        m_process.waitForReadyRead(-1);
     }
     line = m_process.readLine().trimmed();
     return true;
@@ -123,10 +122,9 @@ Json BackendProcess::control(const Json &command)
     if (m_process.state() != QProcess::Running)
         return Json{{"ok", false}, {"error", "backend not running"}};
     m_process.write(QByteArray::fromStdString(command.dump() + "\n"));
-    m_process.waitForBytesWritten(5000);
     QByteArray line;
-    if (!readLine(line, 10000))
-        return Json{{"ok", false}, {"error", "no answer"}};
+    if (!readLine(line))
+        return Json{{"ok", false}, {"error", "the stand-in ended without an answer"}};
     const Json answer = Json::parse(line.toStdString(), nullptr, false);
     return answer.is_discarded() ? Json{{"ok", false}, {"error", "answer is not JSON"}} : answer;
 }

@@ -62,7 +62,8 @@ public:
     // Points the client's settings (ZELVOMESH_* and zelvo::settings()) at this backend.
     void applyToSettings() const;
 
-    // One control command, answered synchronously ({"ok": ...}).
+    // One control command, answered synchronously ({"ok": ...}): it waits for the answer as long
+    // as the stand-in runs.
     Json control(const Json &command);
     // Shorthands: a fault ({"kind", ...} as in the backend's README), the request log.
     void fault(Json command);
@@ -76,7 +77,7 @@ public:
     QProcess &process() { return m_process; }
 
 private:
-    bool readLine(QByteArray &line, int timeoutMs);
+    bool readLine(QByteArray &line);
 
     QTemporaryDir m_tempDir;
     QString m_stateDir;
