@@ -108,7 +108,7 @@ protected:
 
     // Every delegate in sight and in the cache shows its own row: the hub bar with its name, or
     // the card of its device with the device's title (a reused delegate must not keep another's).
-    void expectDelegatesShowTheModel() const
+    void expectDelegatesShowTheModel(int least = 5) const
     {
         const std::vector<PageRow> &rows = home->list()->rows();
         int shown = 0;
@@ -132,7 +132,19 @@ protected:
                 EXPECT_TRUE(texts.contains(expected.card.title)) << texts.join('|').toStdString();
             }
         }
-        EXPECT_GE(shown, 5);
+        EXPECT_GE(shown, least);
+    }
+    // A delegate the list holds no row for (one put back in its pool) is hidden: it must not
+    // stand, nor be read out, as another network's or a gone device's card.
+    void expectNoDelegateWithoutItsRow() const
+    {
+        for (QQuickItem *child : qvariant_cast<QQuickItem *>(list->property("contentItem"))->childItems()) {
+            if (!child->property("isHub").isValid() || !child->isVisible())
+                continue;
+            const int row = child->property("index").toInt();
+            EXPECT_EQ(delegateAt(row), child) << "a shown delegate of row " << row << " of "
+                                              << list->property("count").toInt();
+        }
     }
 
     TunnelUpAtTheRecheck bandTunnels;
@@ -206,6 +218,15 @@ TEST_F(LongListView, ARefreshWithTheLoadingBandKeepsTheTopRowAndItsOffsetAndEver
     textsOf(delegateAt(0), texts);
     EXPECT_TRUE(texts.contains(QStringLiteral("Main hub"))) << texts.join('|').toStdString();
     EXPECT_TRUE(findItem(delegateAt(1), QStringLiteral("deviceCard_") + *AppState::currentDeviceID()));
+    expectNoDelegateWithoutItsRow();
+
+    // Far fewer rows (another network's): the delegates of the rows that went are not shown.
+    std::vector<PageRow> few(rows.begin(), rows.begin() + 3);
+    home->list()->update(std::move(few));
+    settle();
+    EXPECT_EQ(list->property("count").toInt(), 3);
+    expectDelegatesShowTheModel(3);
+    expectNoDelegateWithoutItsRow();
 }
 
 TEST_F(NetworkPageView, ADeviceRemovedFromItsCardsMenuIsGoneFromTheStandInAndTheList)

@@ -231,9 +231,13 @@ Rectangle {
             width: ListView.view.width
             sourceComponent: isHub ? hubBar : deviceCard
 
+            // In its pool a delegate is only left undrawn: hidden, it is no card that assistive
+            // technology reads out or presses (another network's, or a gone device's).
+            ListView.onPooled: visible = false
             // Taken back from the pool after rows changed above it, a delegate may still hold the
             // values of the row it showed before: every one is read again from its row.
             ListView.onReused: {
+                visible = true
                 const list = ListView.view.model
                 const at = list.index(index, 0)
                 isHub = list.data(at, PageListModel.IsHubRole)
