@@ -106,7 +106,12 @@ QCoro::Task<> NetworkDevices::refreshInSlices(quint64 update, Snapshot snapshot)
     RowsBuilder rows(snapshot);
     ComparedRows<DeviceRow> all;
     std::vector<ComparedRows<DeviceRow>> hubs;
-    if (co_await m_sliced.make(rows, update, this) && co_await compare(update, snapshot, rows, all, hubs))
+    // Each wait is awaited into a local: awaited inside an if, g++ 12 resumes a freed frame.
+    const bool made = co_await m_sliced.make(rows, update, this);
+    bool compared = false;
+    if (made)
+        compared = co_await compare(update, snapshot, rows, all, hubs);
+    if (compared)
         apply(snapshot, all, hubs);
     // This may hold the last references to thousands of replaced records, and the rows the
     // models did not take.
@@ -120,7 +125,8 @@ QCoro::Task<bool> NetworkDevices::compare(quint64 update, const Snapshot &snapsh
                                           ComparedRows<DeviceRow> &all, std::vector<ComparedRows<DeviceRow>> &hubs)
 {
     all.rows = rows.takeAll();
-    if (!co_await m_sliced.compare(m_devices->rows(), all, update, this))
+    const bool allCompared = co_await m_sliced.compare(m_devices->rows(), all, update, this);
+    if (!allCompared)
         co_return false;
     std::vector<std::vector<DeviceRow>> made = rows.takeHubs();
     hubs.resize(made.size());
@@ -129,7 +135,8 @@ QCoro::Task<bool> NetworkDevices::compare(quint64 update, const Snapshot &snapsh
         hubs[i].rows = std::move(made[i]);
         const GroupModelPtr &hub = snapshot.hubs[qsizetype(i)];
         const DeviceListModel *list = hub ? m_hubs->devicesOf(hub->groupID) : nullptr;
-        if (!co_await m_sliced.compare(list ? list->rows() : none, hubs[i], update, this))
+        const bool hubCompared = co_await m_sliced.compare(list ? list->rows() : none, hubs[i], update, this);
+        if (!hubCompared)
             co_return false;
     }
     co_return true;

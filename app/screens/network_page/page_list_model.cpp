@@ -100,12 +100,16 @@ void PageListModel::update(std::vector<PageRow> rows)
 
 QCoro::Task<> PageListModel::updateInSlices(quint64 update, RowsBuilder rows)
 {
+    // Each wait is awaited into a local: awaited inside an if, g++ 12 resumes a freed frame.
     ComparedRows<PageRow> next;
-    if (co_await m_sliced.make(rows, update, this)) {
+    const bool made = co_await m_sliced.make(rows, update, this);
+    bool compared = false;
+    if (made) {
         next.rows = rows.take();
-        if (co_await m_sliced.compare(m_rows, next, update, this))
-            updateRows(m_rows, next);
+        compared = co_await m_sliced.compare(m_rows, next, update, this);
     }
+    if (compared)
+        updateRows(m_rows, next);
     rows.releaseRecords();
     // Thousands of rows: the old values and the copies that equal them.
     zelvo::releaseOffThread(std::make_shared<std::vector<PageRow>>(std::move(next.rows)));
