@@ -117,9 +117,11 @@ TEST_F(KeysView, TheMonthTitleNamesTheMonthOnItsOwnWhileADayReadsAsADate)
         const char *title;
         const char *day;
     } cases[] = {
-        // Russian names a month on its own in the nominative and in a date in the genitive.
-        {"ru_RU", "январь 2026", "5 января 2026"},
-        {"en_GB", "January 2026", "5 January 2026"},
+        // Russian names a month on its own in the nominative and in a date in the genitive; a day
+        // reads as the language's own long date, with its weekday and its "de"s.
+        {"ru_RU", "январь 2026", "понедельник, 5 января 2026 г."},
+        {"es_ES", "enero 2026", "lunes, 5 de enero de 2026"},
+        {"en_US", "January 2026", "Monday, January 5, 2026"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale);

@@ -31,8 +31,8 @@ ExpiryDatePicker::ExpiryDatePicker(QDate initial, QDate first, QDate last, Picke
 
 Route *ExpiryDatePicker::show(ExpiryDatePicker *picker) { return showDialog(QStringLiteral("ExpiryDatePickerView"), picker); }
 
-// A title names the month on its own (Russian "январь 2026"); a day's name keeps the form a date
-// takes ("5 января 2026").
+// A title names the month on its own (Russian "январь 2026"); a day is named by the language's own
+// long date ("понедельник, 5 января 2026 г.", Spanish "lunes, 5 de enero de 2026").
 QString ExpiryDatePicker::monthTitle() const
 {
     const QLocale locale = userLocale();
@@ -41,7 +41,7 @@ QString ExpiryDatePicker::monthTitle() const
 
 QString ExpiryDatePicker::dayName(int year, int month0, int day) const
 {
-    return userLocale().toString(QDate(year, month0 + 1, day), QStringLiteral("d MMMM yyyy"));
+    return userLocale().toString(QDate(year, month0 + 1, day), QLocale::LongFormat);
 }
 
 QString ExpiryDatePicker::localeName() const { return userLocale().name(); }

@@ -45,7 +45,7 @@ public:
     QString selectedKey() const { return m_selected.toString(Qt::ISODate); }
 
     Q_INVOKABLE static QString dayKey(int year, int month0, int day);
-    // A day's full date in the user's language, as assistive technology reads the day.
+    // A day's long date in the user's language (weekday included), as assistive technology reads it.
     Q_INVOKABLE QString dayName(int year, int month0, int day) const;
     Q_INVOKABLE bool selectable(int year, int month0, int day) const;
     Q_INVOKABLE void select(int year, int month0, int day);
