@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QQmlComponent>
 #include <QQmlContext>
-#include <QTest>
 #include <stdexcept>
 
 namespace gallery {
@@ -142,7 +141,11 @@ bool Stage::waitUntil(const std::function<bool()> &done)
 
 QImage Stage::grab()
 {
-    QTest::qWait(30); // let the last frame render
+    // What the last step posted runs, and a frame is drawn before the one kept: a layer or an
+    // effect source takes its new content only in the frame after its source changed.
+    m_clock.settle();
+    QCoreApplication::processEvents();
+    m_window.grabWindow();
     return m_window.grabWindow();
 }
 

@@ -106,7 +106,7 @@ void runFor(gallery::Stage &stage, qint64 ms, const std::function<bool()> &settl
         real.start();
         do
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while ((real.elapsed() < 10 || !settled()) && real.elapsed() < 5000);
+        while (!settled() && real.elapsed() < 5000);
     };
     settle();
     while (clock.hasPending() && clock.nextDeadlineMs() <= end) {
