@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -172,6 +173,56 @@ TEST_F(TypewriterTest, QueuedLinesFollowInOrderWithGapsAndAReplacingLineStartsAt
     clock.advanceBy(1000);
     EXPECT_EQ(typed(), QStringList{QStringLiteral("fresh")});
     EXPECT_EQ(gaps(), QList<double>{0});
+}
+
+TEST_F(TypewriterTest, AFinishedBlockIsRenderedOnceAndAgainWhenTheStyleChanges)
+{
+    state.setProperty("caretBlinkPeriod", 100000); // no caret flip among the ticks counted
+    controller.enqueue(QStringLiteral("**one**"));
+    controller.enqueue(QStringLiteral("```\nint x = 1;\n```"));
+    controller.enqueue(QStringLiteral("a third line, long enough"));
+    clock.runDue();
+    while (typed().size() < 3 || typed().at(2).size() < 5)
+        clock.advanceBy(10);
+
+    const QList<ZelvoTextBlocksModel::Row> finished = state.blocks()->rows().mid(0, 2);
+    QSignalSpy changed(state.blocks(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(state.blocks(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(state.blocks(), &QAbstractItemModel::rowsRemoved);
+    const qsizetype before = state.renderCount();
+    clock.advanceBy(50);
+    EXPECT_EQ(typed().at(2), QStringLiteral("a third li"));
+    EXPECT_EQ(state.renderCount() - before, 5) << "only the line being typed is rendered";
+    EXPECT_EQ(state.blocks()->rows().mid(0, 2), finished);
+    EXPECT_EQ(changed.count(), 5);
+    for (const QList<QVariant> &change : std::as_const(changed))
+        EXPECT_EQ(change.at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+
+    // Every style change renders every block again, as a fresh rendering in the new style would.
+    ZelvoMarkdownStyle style;
+    style.fontFamily = state.fontFamily();
+    ZelvoCodeTheme theme = ZelvoMarkdown::defaultCodeTheme();
+    theme[QStringLiteral("root")].setForeground(QColor(0xFF00AA00));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int row; // a block whose rendering the change alters
+    } changes[] = {
+        {"colour", [&] { style.textColor = QColor(0xFFFF0000); state.setTextColor(style.textColor); }, 0},
+        {"size", [&] { style.fontSize = 22; state.setFontSize(style.fontSize); }, 0},
+        {"family", [&] { style.fontFamily = QStringLiteral("serif"); state.setFontFamily(style.fontFamily); }, 0},
+        {"code theme", [&] { style.codeTheme = theme; state.setCodeTheme(theme); }, 1},
+    };
+    for (const auto &[what, change, row] : changes) {
+        const QString old = state.blocks()->rows().at(row).html;
+        const qsizetype renders = state.renderCount();
+        change();
+        EXPECT_EQ(state.renderCount() - renders, 3) << what;
+        EXPECT_NE(state.blocks()->rows().at(row).html, old) << what;
+        EXPECT_EQ(state.blocks()->rows().at(0).html, ZelvoMarkdown::toHtml(QStringLiteral("**one**"), style)) << what;
+        EXPECT_EQ(state.blocks()->rows().at(1).html, ZelvoMarkdown::toHtml(QStringLiteral("```\nint x = 1;\n```"), style)) << what;
+    }
 }
 
 TEST_F(TypewriterTest, AnAnswerStopsTheLineBeingTypedAndDropsTheQueue)

@@ -117,8 +117,7 @@ void ZelvoMarkdownTypewriterState::setFontSize(double size)
     if (m_style.fontSize == size)
         return;
     m_style.fontSize = size;
-    renderBlocks();
-    renderHistory();
+    restyle();
     emit settingsChanged();
 }
 
@@ -127,8 +126,7 @@ void ZelvoMarkdownTypewriterState::setTextColor(const QColor &color)
     if (m_style.textColor == color)
         return;
     m_style.textColor = color;
-    renderBlocks();
-    renderHistory();
+    restyle();
     emit settingsChanged();
 }
 
@@ -137,16 +135,14 @@ void ZelvoMarkdownTypewriterState::setFontFamily(const QString &family)
     if (m_fontFamily == family)
         return;
     m_fontFamily = family;
-    renderBlocks();
-    renderHistory();
+    restyle();
     emit settingsChanged();
 }
 
 void ZelvoMarkdownTypewriterState::setCodeTheme(const ZelvoCodeTheme &theme)
 {
     m_style.codeTheme = theme;
-    renderBlocks();
-    renderHistory();
+    restyle();
 }
 
 QStringList ZelvoMarkdownTypewriterState::typedTexts() const
@@ -172,7 +168,7 @@ void ZelvoMarkdownTypewriterState::onEnqueue(const ZelvoMarkdownLine &line)
     }
     // An answer interrupts whatever was being typed or waiting.
     setHistoryVisible(false);
-    m_history.append(HistoryEntry{line.message, line.spacingBefore.value_or(0)});
+    m_history.append(HistoryEntry{line.message, line.spacingBefore.value_or(0), {}});
     m_tickTimer.stop();
     m_blocks.clear();
     m_current.reset();
@@ -199,7 +195,7 @@ void ZelvoMarkdownTypewriterState::beginTyping(const ZelvoMarkdownLine &line)
     if (line.replace)
         m_blocks.clear();
     const double gap = line.spacingBefore ? *line.spacingBefore : (m_blocks.isEmpty() ? 0.0 : m_blockSpacing);
-    m_blocks.append(Block{line.message, 0, gap});
+    m_blocks.append(Block{line.message, 0, gap, {}, -1, {}});
     setTyping(true);
     startCaretTimer();
     renderBlocks();
@@ -328,10 +324,21 @@ void ZelvoMarkdownTypewriterState::setHistoryVisible(bool visible)
     emit historyVisibleChanged();
 }
 
-QString ZelvoMarkdownTypewriterState::render(const QString &markdown) const
+void ZelvoMarkdownTypewriterState::restyle()
+{
+    for (Block &block : m_blocks)
+        block.renderedUnits = -1;
+    for (HistoryEntry &entry : m_history)
+        entry.html.clear();
+    renderBlocks();
+    renderHistory();
+}
+
+QString ZelvoMarkdownTypewriterState::render(const QString &markdown)
 {
     ZelvoMarkdownStyle style = m_style;
     style.fontFamily = m_fontFamily;
+    ++m_renderCount;
     return ZelvoMarkdown::toHtml(markdown, style);
 }
 
@@ -339,18 +346,25 @@ void ZelvoMarkdownTypewriterState::renderBlocks()
 {
     QList<ZelvoTextBlocksModel::Row> rows;
     for (int i = 0; i < m_blocks.size(); ++i) {
-        const Block &block = m_blocks.at(i);
+        Block &block = m_blocks[i];
         const QString caret = i == m_blocks.size() - 1 && caretShown() ? m_caretText : QString();
-        if (block.typedUnits < block.message.size()) {
-            // The whole message rendered and cut where the typing is: no markup shows.
-            ZelvoMarkdownStyle style = m_style;
-            style.fontFamily = m_fontFamily;
-            rows.append({ZelvoMarkdown::toHtmlTyped(block.message, style,
-                                                    ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret),
-                         block.gap, caret});
-            continue;
+        // Each typed character used to render every block again: a long answer cost the square
+        // of its length.
+        if (block.renderedUnits != block.typedUnits || block.renderedCaret != caret) {
+            if (block.typedUnits < block.message.size()) {
+                // The whole message rendered and cut where the typing is: no markup shows.
+                ZelvoMarkdownStyle style = m_style;
+                style.fontFamily = m_fontFamily;
+                ++m_renderCount;
+                block.html = ZelvoMarkdown::toHtmlTyped(block.message, style,
+                                                        ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret);
+            } else {
+                block.html = render(block.message + caret);
+            }
+            block.renderedUnits = block.typedUnits;
+            block.renderedCaret = caret;
         }
-        rows.append({render(block.message + caret), block.gap, caret});
+        rows.append({block.html, block.gap, caret});
     }
     m_blocksModel.setRows(rows);
 }
@@ -365,8 +379,10 @@ void ZelvoMarkdownTypewriterState::renderHistory()
         if (count > 0 && !current.isEmpty() && current.startsWith(m_history.last().text.trimmed()))
             --count;
         for (qsizetype i = 0; i < count; ++i) {
-            const HistoryEntry &entry = m_history.at(i);
-            rows.append({render(entry.text), entry.gap > 0 ? entry.gap : 16.0});
+            HistoryEntry &entry = m_history[i];
+            if (entry.html.isEmpty())
+                entry.html = render(entry.text);
+            rows.append({entry.html, entry.gap > 0 ? entry.gap : 16.0, {}});
         }
     }
     m_historyModel.setRows(rows);

@@ -89,6 +89,8 @@ public:
     // What tests and the gallery read: the typed parts of the blocks (without the caret).
     QStringList typedTexts() const;
     bool caretShown() const;
+    // Markdown renders so far: a finished block is rendered once, not on every typed character.
+    qsizetype renderCount() const { return m_renderCount; }
 
     // A pointer move of `dy` logical pixels (downward positive) while the scroll view is at
     // its top or not.
@@ -116,10 +118,15 @@ private:
         QString message;
         int typedUnits = 0; // UTF-16 units of the message typed so far
         double gap = 0;
+        // The last rendering and what it was made of; renderedUnits -1: none.
+        QString html;
+        int renderedUnits = -1;
+        QString renderedCaret;
     };
     struct HistoryEntry {
         QString text;
         double gap = 0;
+        QString html; // empty: not rendered yet
     };
     struct TemporaryMessage {
         QString text;
@@ -142,7 +149,9 @@ private:
     void setHistoryVisible(bool visible);
     void renderBlocks();
     void renderHistory();
-    QString render(const QString &markdown) const;
+    // The style changed: every rendering is made again.
+    void restyle();
+    QString render(const QString &markdown);
 
     QPointer<ZelvoMarkdownTypewriterController> m_controller;
     QList<QMetaObject::Connection> m_subscriptions;
@@ -165,6 +174,7 @@ private:
     bool m_caretVisible = true;
     bool m_idleBlink = false;
     int m_idleFlips = 0;
+    qsizetype m_renderCount = 0;
 
     zelvo::Timer m_tickTimer;
     zelvo::Timer m_caretTimer;
