@@ -510,13 +510,22 @@ TEST(TransportInPlace, TheEnvelopeIsTakenInPlaceExactlyWhereTheValuesWouldGiveTh
 
 // Without the extra CA only the system's CAs are trusted, looked up as the handshake needs them:
 // the stand-in's own CA is not one of them, so its certificate is refused and no request arrives.
+// An extra CA that did not issue it changes nothing: the handshake it refuses is tried again with
+// the system's CAs added, and refused again.
 TEST_F(Transport, WithoutTheExtraCaTheStandInsCertificateIsRefused)
 {
-    // A relay not yet connected to, so that the call makes a TLS handshake of its own.
-    qputenv("ZELVOMESH_MAIN_ENDPOINT", backend.relayEndpoints().last().toUtf8());
-    qputenv("ZELVOMESH_RELAY_ENDPOINTS", backend.relayEndpoints().last().toUtf8());
-    qputenv("ZELVOMESH_CA_FILE", "");
-    zelvo::reloadSettings();
-    EXPECT_FALSE(warnings().has_value());
-    EXPECT_TRUE(backend.requests().empty());
+    BackendProcess other(BackendProcess::Options{.relays = 0});
+    ASSERT_TRUE(other.isRunning());
+    const QStringList relays = backend.relayEndpoints();
+    const QString caFiles[] = {QString(), other.caFile()};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(caFiles[i].toStdString());
+        // A relay not yet connected to, so that the call makes a TLS handshake of its own.
+        qputenv("ZELVOMESH_MAIN_ENDPOINT", relays[relays.size() - 1 - i].toUtf8());
+        qputenv("ZELVOMESH_RELAY_ENDPOINTS", relays[relays.size() - 1 - i].toUtf8());
+        qputenv("ZELVOMESH_CA_FILE", caFiles[i].toUtf8());
+        zelvo::reloadSettings();
+        EXPECT_FALSE(warnings().has_value());
+        EXPECT_TRUE(backend.requests().empty());
+    }
 }

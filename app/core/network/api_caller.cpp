@@ -187,27 +187,46 @@ struct PostOutcome {
 
 // Without an extra CA, the system's CAs as the TLS backend finds them: it looks up only the
 // issuer a handshake needs, instead of every system CA parsed and held at the first request.
-// With one, the system's CAs (read once) plus the extra CA (read again when the setting changes).
-QSslConfiguration tlsConfiguration()
+// With one, the trust is the system's CAs plus the extra CA. Parsing every system CA costs a
+// process a fifth of a second, so a request first trusts the extra CA alone (the one a
+// development backend's certificate comes from); only a handshake refused that way is made
+// again with the system's CAs added, read then, once. What is accepted stays the union.
+struct TlsTrust {
+    QString caFile;
+    QSslConfiguration first;
+    std::optional<QSslConfiguration> wider; // made at the first handshake that `first` refused
+};
+
+TlsTrust &tlsTrust()
 {
+    static std::optional<TlsTrust> trust;
     const QString caFile = zelvo::settings().caCertificateFile;
-    if (caFile.isEmpty())
-        return QSslConfiguration::defaultConfiguration();
-    static QString loadedFor;
-    static std::optional<QSslConfiguration> configuration;
-    if (!configuration || loadedFor != caFile) {
+    if (!trust || trust->caFile != caFile) {
+        trust = TlsTrust{caFile, QSslConfiguration::defaultConfiguration(), std::nullopt};
+        if (!caFile.isEmpty()) {
+            const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+            if (extra.isEmpty())
+                qCWarning(lcApi) << "no CA certificate in" << caFile;
+            trust->first.setCaCertificates(extra);
+        }
+    }
+    return *trust;
+}
+
+// The trust to try again with after `tlsTrust().first` refused a handshake; none without an
+// extra CA, where the first was the system's already.
+std::optional<QSslConfiguration> widerTlsConfiguration()
+{
+    TlsTrust &trust = tlsTrust();
+    if (trust.caFile.isEmpty())
+        return std::nullopt;
+    if (!trust.wider) {
         static const QList<QSslCertificate> systemCas = QSslConfiguration::systemCaCertificates();
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        QList<QSslCertificate> cas = systemCas;
-        const auto extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
-        if (extra.isEmpty())
-            qCWarning(lcApi) << "no CA certificate in" << caFile;
-        cas << extra;
-        tls.setCaCertificates(cas);
-        configuration = tls;
-        loadedFor = caFile;
+        tls.setCaCertificates(systemCas + trust.first.caCertificates());
+        trust.wider = tls;
     }
-    return *configuration;
+    return trust.wider;
 }
 
 void markFailed(qsizetype index)
@@ -303,32 +322,18 @@ QString ApiCaller::selectNextProxy(bool fromChina)
     return list[next];
 }
 
-QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QString url, Json bodyMap, Headers headers)
+namespace {
+
+// One POST on the transport's thread, waited for as a real wait.
+QCoro::Task<std::shared_ptr<PostOutcome>> postOnce(QNetworkRequest request, QByteArray payload, int connectMs,
+                                                   int totalMs, qint64 maxBytes)
 {
-    std::string body;
-    try {
-        body = bodyMap.dump();
-    } catch (const Json::exception &e) {
-        qCWarning(lcApi) << "request body cannot be written:" << e.what();
-        co_return std::nullopt;
-    }
-
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    request.setSslConfiguration(tlsConfiguration());
-
-    const auto &s = zelvo::settings();
-    const int connectMs = s.connectTimeoutMs;
-    const int totalMs = s.requestTimeoutMs;
-    const qint64 maxBytes = s.maxReplyBytes;
     auto outcome = std::make_shared<PostOutcome>();
     auto done = std::make_shared<QPromise<void>>();
     QFuture<void> finished = done->future();
     done->start();
     QNetworkAccessManager *manager = TransportThread::get().manager();
-    QMetaObject::invokeMethod(manager, [=, payload = QByteArray::fromStdString(body)] {
+    QMetaObject::invokeMethod(manager, [=] {
         QNetworkReply *reply = manager->post(request, payload);
         auto *deadlines = new ReplyDeadlines(reply, connectMs, totalMs);
         auto *bodyReader = new ReplyBodyReader(reply, maxBytes);
@@ -344,13 +349,44 @@ QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QStri
             done->finish();
         });
     });
-    {
-        zelvo::RealWait wait;
-        // Resumed from the event loop even when the reply was in before the wait began: the
-        // caller's steps after starting a request never run inside that start.
-        QFutureWatcher<void> watcher;
-        watcher.setFuture(finished);
-        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    zelvo::RealWait wait;
+    // Resumed from the event loop even when the reply was in before the wait began: the
+    // caller's steps after starting a request never run inside that start.
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(finished);
+    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ApiCaller::HttpResponse>> ApiCaller::postRequest(QString url, Json bodyMap, Headers headers)
+{
+    std::string body;
+    try {
+        body = bodyMap.dump();
+    } catch (const Json::exception &e) {
+        qCWarning(lcApi) << "request body cannot be written:" << e.what();
+        co_return std::nullopt;
+    }
+
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setSslConfiguration(tlsTrust().first);
+
+    const auto &s = zelvo::settings();
+    const int connectMs = s.connectTimeoutMs;
+    const int totalMs = s.requestTimeoutMs;
+    const qint64 maxBytes = s.maxReplyBytes;
+    const QByteArray payload = QByteArray::fromStdString(body);
+    std::shared_ptr<PostOutcome> outcome = co_await postOnce(request, payload, connectMs, totalMs, maxBytes);
+    if (outcome->error == QNetworkReply::SslHandshakeFailedError && !outcome->timedOut) {
+        if (const auto wider = widerTlsConfiguration()) {
+            request.setSslConfiguration(*wider);
+            outcome = co_await postOnce(request, payload, connectMs, totalMs, maxBytes);
+        }
     }
 
     if (outcome->timedOut) {
