@@ -20,6 +20,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -129,6 +131,66 @@ void runSeedFile(BackendService &service, const std::string &path)
     }
 }
 
+// The library's own pool, started lazily: a worker is made only when a connection finds none
+// idle, up to the library's count, so a start makes no dozens of threads that a short test never uses.
+// Connections beyond the count wait for a worker, as in the library's pool.
+class LazyThreadPool final : public httplib::TaskQueue {
+public:
+    explicit LazyThreadPool(std::size_t max) : m_max(max) {}
+    ~LazyThreadPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(fn));
+            if (m_jobs.size() > m_idle && m_threads.size() < m_max)
+                m_threads.emplace_back([this] { work(); });
+        }
+        m_wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_shutdown = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads) {
+            if (t.joinable())
+                t.join();
+        }
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                ++m_idle;
+                m_wake.wait(lock, [this] { return !m_jobs.empty() || m_shutdown; });
+                --m_idle;
+                if (m_jobs.empty())
+                    return;
+                fn = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            fn();
+        }
+    }
+
+    const std::size_t m_max;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    std::size_t m_idle = 0;
+    bool m_shutdown = false;
+};
+
 struct Listener {
     std::string name;
     std::string prefix; // "" for the main origin, "/app" for relays
@@ -179,6 +241,7 @@ int main(int argc, char **argv)
             // acknowledgement of the request's last segment.
             // Far above any real request; a larger body is refused (413) before it is read into memory.
             l.server->set_payload_max_length(kMaxBodyBytes);
+            l.server->new_task_queue = [] { return new LazyThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT); };
             l.server->set_socket_options([](socket_t sock) {
                 httplib::default_socket_options(sock);
                 const int on = 1;
