@@ -65,6 +65,10 @@ void setUpTestEnvironment()
     setDefault("ZELVOMESH_CHINA_CHECK_OUTSIDE_HOST", "127.0.0.1");
     setDefault("ZELVOMESH_CHINA_CHECK_INSIDE_HOST", "127.0.0.1");
     setDefault("QT_QPA_PLATFORM", "offscreen");
+    // The media framework's list of the machine's plugins: in a fresh home each process would
+    // scan them all again (about a second of work); it checks the shared list against the
+    // plugins itself and replaces it whole.
+    setDefault("GST_REGISTRY", ZELVO_TEST_CACHE_DIR "/media-plugins.bin");
     reloadSettings();
 }
 
