@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -119,6 +120,34 @@ TEST(MarkdownTest, TheRenderedLengthOfATypedPrefixLeavesTheMarkupOut)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ZelvoMarkdown::renderedLength(QString::fromUtf8(c.markdown), c.units), c.rendered) << c.markdown;
+}
+
+// The text assistive technology reads comes with the rendering; it is what a reader of the
+// HTML takes, at every point of the typing.
+TEST(MarkdownTest, TheRenderedTextIsTheTextOfItsHtmlAtEveryCut)
+{
+    const char *const cases[] = {
+        "# Heading\nand **bold** _words_",
+        "- one\n- two\n\n1. first\n2. second",
+        "```\nint x = 1;\n\tindented\n```\nafter",
+        "> quoted\n\n---\n\nbelow a rule",
+        "| a | b |\n|---|---|\n| 1 | 2 |",
+        "![alt text](https://example.invalid/x.png) and [a link]() \xF0\x9F\x98\x8A",
+        "line  \nbreak, <b>html</b> &amp; a\u00A0space\n\n\n",
+    };
+    ZelvoMarkdownStyle style;
+    style.fontSize = 18;
+    for (const char *text : cases) {
+        const QString markdown = QString::fromUtf8(text);
+        QString full;
+        const QString html = ZelvoMarkdown::toHtml(markdown, style, &full);
+        EXPECT_EQ(full, QTextDocumentFragment::fromHtml(html).toPlainText()) << text;
+        for (qsizetype shown = 0; shown <= full.size() + 1; ++shown) {
+            QString plain;
+            const QString typed = ZelvoMarkdown::toHtmlTyped(markdown, style, shown, QStringLiteral("|"), &plain);
+            EXPECT_EQ(plain, QTextDocumentFragment::fromHtml(typed).toPlainText()) << text << " cut at " << shown;
+        }
+    }
 }
 
 TEST_F(TypewriterTest, SpeedAndJitterGiveTheTickDelay)

@@ -4,6 +4,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QUrl>
 #include <algorithm>
 
@@ -146,16 +148,29 @@ void render(QTextDocument &document, const QString &markdown, const ZelvoMarkdow
     }
 }
 
+// The text of `html`, the export of `document`, as a reader of the HTML takes it. Only a table
+// reads otherwise there (a line break more after it); the rest needs no second parse.
+QString plainText(const QTextDocument &document, const QString &html)
+{
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return QTextDocumentFragment::fromHtml(html).toPlainText();
+    return document.toPlainText();
+}
+
 } // namespace
 
-QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style)
+QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style, QString *plain)
 {
     QTextDocument document;
     render(document, markdown, style);
-    return document.toHtml();
+    const QString html = document.toHtml();
+    if (plain)
+        *plain = plainText(document, html);
+    return html;
 }
 
-QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix)
+QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix,
+                    QString *plain)
 {
     QTextDocument document;
     render(document, markdown, style);
@@ -165,7 +180,10 @@ QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qs
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.insertText(suffix);
-    return document.toHtml();
+    const QString html = document.toHtml();
+    if (plain)
+        *plain = plainText(document, html);
+    return html;
 }
 
 qsizetype renderedLength(const QString &markdown, qsizetype units)

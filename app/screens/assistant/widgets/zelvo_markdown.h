@@ -26,12 +26,14 @@ namespace ZelvoMarkdown {
 
 // The theme code blocks use when the typewriter was given none.
 ZelvoCodeTheme defaultCodeTheme();
-// The HTML of `markdown` in `style`, for a rich-text view.
-QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style);
+// The HTML of `markdown` in `style`, for a rich-text view; `plain`, when given, gets its text as
+// a reader of that HTML would take it, without reading the HTML again.
+QString toHtml(const QString &markdown, const ZelvoMarkdownStyle &style, QString *plain = nullptr);
 // As toHtml, cut after the first `shown` characters of the rendered text and followed by
 // `suffix` (the caret): a message being typed shows links and emphasis as they will look,
 // never its markup.
-QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix);
+QString toHtmlTyped(const QString &markdown, const ZelvoMarkdownStyle &style, qsizetype shown, const QString &suffix,
+                    QString *plain = nullptr);
 // How many characters of the rendered text the first `units` of `markdown` stand for: the
 // markup (emphasis and code marks, link brackets and targets, heading marks, escapes) stands
 // for none, a line break for one.

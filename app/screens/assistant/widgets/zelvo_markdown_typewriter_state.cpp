@@ -1,6 +1,5 @@
 #include "zelvo_markdown_typewriter_state.h"
 
-#include <QTextDocumentFragment>
 #include <cmath>
 
 namespace {
@@ -39,7 +38,9 @@ QVariant ZelvoTextBlocksModel::data(const QModelIndex &index, int role) const
     if (role == GapRole)
         return row.gap;
     if (role == PlainRole) {
-        QString plain = QTextDocumentFragment::fromHtml(row.html).toPlainText();
+        // The text comes with the rendering: reading every typed character's HTML again cost a
+        // sixth of the typing.
+        QString plain = row.plain;
         if (!row.caret.isEmpty() && plain.endsWith(row.caret))
             plain.chop(row.caret.size());
         return plain;
@@ -168,7 +169,7 @@ void ZelvoMarkdownTypewriterState::onEnqueue(const ZelvoMarkdownLine &line)
     }
     // An answer interrupts whatever was being typed or waiting.
     setHistoryVisible(false);
-    m_history.append(HistoryEntry{line.message, line.spacingBefore.value_or(0), {}});
+    m_history.append(HistoryEntry{line.message, line.spacingBefore.value_or(0), {}, {}});
     m_tickTimer.stop();
     m_blocks.clear();
     m_current.reset();
@@ -195,7 +196,7 @@ void ZelvoMarkdownTypewriterState::beginTyping(const ZelvoMarkdownLine &line)
     if (line.replace)
         m_blocks.clear();
     const double gap = line.spacingBefore ? *line.spacingBefore : (m_blocks.isEmpty() ? 0.0 : m_blockSpacing);
-    m_blocks.append(Block{line.message, 0, gap, {}, -1, {}});
+    m_blocks.append(Block{line.message, 0, gap, {}, {}, -1, {}});
     setTyping(true);
     startCaretTimer();
     renderBlocks();
@@ -334,12 +335,12 @@ void ZelvoMarkdownTypewriterState::restyle()
     renderHistory();
 }
 
-QString ZelvoMarkdownTypewriterState::render(const QString &markdown)
+QString ZelvoMarkdownTypewriterState::render(const QString &markdown, QString *plain)
 {
     ZelvoMarkdownStyle style = m_style;
     style.fontFamily = m_fontFamily;
     ++m_renderCount;
-    return ZelvoMarkdown::toHtml(markdown, style);
+    return ZelvoMarkdown::toHtml(markdown, style, plain);
 }
 
 void ZelvoMarkdownTypewriterState::renderBlocks()
@@ -357,14 +358,15 @@ void ZelvoMarkdownTypewriterState::renderBlocks()
                 style.fontFamily = m_fontFamily;
                 ++m_renderCount;
                 block.html = ZelvoMarkdown::toHtmlTyped(block.message, style,
-                                                        ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret);
+                                                        ZelvoMarkdown::renderedLength(block.message, block.typedUnits), caret,
+                                                        &block.plain);
             } else {
-                block.html = render(block.message + caret);
+                block.html = render(block.message + caret, &block.plain);
             }
             block.renderedUnits = block.typedUnits;
             block.renderedCaret = caret;
         }
-        rows.append({block.html, block.gap, caret});
+        rows.append({block.html, block.gap, caret, block.plain});
     }
     m_blocksModel.setRows(rows);
 }
@@ -381,8 +383,8 @@ void ZelvoMarkdownTypewriterState::renderHistory()
         for (qsizetype i = 0; i < count; ++i) {
             HistoryEntry &entry = m_history[i];
             if (entry.html.isEmpty())
-                entry.html = render(entry.text);
-            rows.append({entry.html, entry.gap > 0 ? entry.gap : 16.0, {}});
+                entry.html = render(entry.text, &entry.plain);
+            rows.append({entry.html, entry.gap > 0 ? entry.gap : 16.0, {}, entry.plain});
         }
     }
     m_historyModel.setRows(rows);

@@ -31,6 +31,7 @@ public:
         QString html;
         double gap = 0;
         QString caret; // drawn at the end of html, not read as a word
+        QString plain; // html's text, caret included
         bool operator==(const Row &) const = default;
     };
 
@@ -120,6 +121,7 @@ private:
         double gap = 0;
         // The last rendering and what it was made of; renderedUnits -1: none.
         QString html;
+        QString plain;
         int renderedUnits = -1;
         QString renderedCaret;
     };
@@ -127,6 +129,7 @@ private:
         QString text;
         double gap = 0;
         QString html; // empty: not rendered yet
+        QString plain;
     };
     struct TemporaryMessage {
         QString text;
@@ -151,7 +154,7 @@ private:
     void renderHistory();
     // The style changed: every rendering is made again.
     void restyle();
-    QString render(const QString &markdown);
+    QString render(const QString &markdown, QString *plain);
 
     QPointer<ZelvoMarkdownTypewriterController> m_controller;
     QList<QMetaObject::Connection> m_subscriptions;
