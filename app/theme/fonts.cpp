@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcFonts, "zelvo.fonts")
@@ -34,6 +35,12 @@ int loadApplicationFonts()
         for (const QString &standIn : standIns)
             if (!QFont::substitutes(family).contains(standIn))
                 QFont::insertSubstitution(family, standIn);
+    // A text that names no family is a Montserrat text too, and no system face is loaded for it.
+    if (added > 0 && QFontDatabase::hasFamily(QStringLiteral("Montserrat"))) {
+        QFont font = QGuiApplication::font();
+        font.setFamilies({QStringLiteral("Montserrat")});
+        QGuiApplication::setFont(font);
+    }
     return added;
 }
 

@@ -6,6 +6,7 @@
 #include "core/state/app_state.h"
 #include "core/utils/folders.h"
 #include "core/utils/translations.h"
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
@@ -74,6 +75,29 @@ TEST_F(RootViewTest, HindiIsDrawnByTheShippedDevanagariFaceInMontserratsWeights)
             for (const quint32 glyph : run.glyphIndexes())
                 EXPECT_NE(glyph, 0u) << "a missing glyph in weight " << int(weight);
         }
+    }
+}
+
+// A text that names no family is a Montserrat text as well, in every script Montserrat has: no
+// system face is loaded for it.
+TEST_F(RootViewTest, ATextThatNamesNoFamilyIsDrawnInMontserrat)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nText { text: \"Zelvo\" }", QUrl());
+    std::unique_ptr<QObject> text(component.create());
+    ASSERT_TRUE(text) << component.errorString().toStdString();
+    const QFont font = text->property("font").value<QFont>();
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), "Montserrat");
+    for (const QString &words : {QStringLiteral("Zelvo ağına katıl"), QStringLiteral("Создать мою сеть"),
+                                 QStringLiteral("Tham gia mạng Zelvo"), QStringLiteral("Conexão")}) {
+        QTextLayout layout(words, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun &run : runs)
+            EXPECT_EQ(run.rawFont().familyName().toStdString(), "Montserrat") << words.toStdString();
     }
 }
 
