@@ -5,20 +5,20 @@
 #include "screens/files/file_chooser_screen.h"
 #include "screens/main_page/placeholder_page.h"
 #include "shell/navigator.h"
+#include "support/test_environment.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace {
 
-// A documents folder as a user has one, in the shot's own temporary place.
+// A documents folder as a user has one, in this process's own home: galleries running side by side
+// would empty each other's folder in a shared temporary place.
 QString documents()
 {
-    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                               .filePath(QStringLiteral("gallery-files/Documents"));
+    const QString folder = QDir(zelvo::test::testHome()).filePath(QStringLiteral("gallery-files/Documents"));
     QDir(folder).removeRecursively();
     QDir dir;
     dir.mkpath(folder);

@@ -2,7 +2,10 @@
 
 #include "core/network/api_caller.h"
 #include "core/security/network_records.h"
+#include "core/security/preferences_store.h"
+#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
+#include "core/utils/screen_metrics.h"
 #include "core/utils/translations.h"
 #include "models/device.h"
 #include "models/zelvo_network_model.h"
@@ -15,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <QThread>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -25,6 +30,7 @@ namespace gallery {
 namespace {
 
 int g_width = 400;
+zelvo::test::BackendProcess *g_backend = nullptr; // until a shot first needs the stand-in
 QString g_locale = QStringLiteral("en_GB");
 
 std::vector<Shot> &registry()
@@ -48,7 +54,7 @@ const std::vector<Shot> &shots()
 
 zelvo::test::BackendProcess &backend()
 {
-    static zelvo::test::BackendProcess *process = [] {
+    static zelvo::test::BackendProcess *process = g_backend = [] {
         auto *started = new zelvo::test::BackendProcess;
         if (!started->isRunning())
             throw std::runtime_error("the stand-in backend did not start");
@@ -84,6 +90,8 @@ Stage::Stage()
     m_window.resize(width(), kHeight);
     m_window.setColor(QColor(0xFF1E192C));
     size_utils::reset();
+    // Sized by this shot's first screen, as in a process of its own, not by an earlier shot's.
+    ScreenMetrics::reset();
     size_utils::setViewSource({[] { return QSizeF(width(), kHeight); }, {}});
     m_animations.install();
 }
@@ -149,8 +157,26 @@ QImage Stage::grab()
     return m_window.grabWindow();
 }
 
+void freshInstallation()
+{
+    // The files themselves: a store an earlier shot left unreadable takes no removal.
+    QFile::remove(zelvo::SecureStore::shared().filePath());
+    QFile::remove(zelvo::SecureStore::shared().backupPath());
+    QFile::remove(zelvo::PreferencesStore::shared().filePath());
+    AppState::resetAllFields();
+    if (!g_backend)
+        return;
+    g_backend->control(Json{{"cmd", "clearFaults"}});
+    g_backend->control(Json{{"op", "reset"}});
+}
+
 NetworkSetupResponsePtr ownNetwork()
 {
+    static QSet<QString> accounts;
+    const QString account = AppState::userID.value_or(QString());
+    if (accounts.contains(account))
+        throw std::runtime_error("the account of an earlier shot is still here: " + account.toStdString());
+    accounts.insert(account);
     const NetworkSetupResponsePtr setup = zelvo::test::runTask(ApiCaller::shared().createNetwork());
     if (!setup || !setup->networkID)
         throw std::runtime_error("the network could not be made");

@@ -96,8 +96,16 @@ const std::vector<Shot> &shots();
 void setLocaleName(const QString &name);
 void useLocale();
 
+// A fresh installation, made before every shot: no account, keys or preferences on disk and the
+// process state reset. The secure store's backup goes too, or the store would bring the last
+// shot's account back from it. The stand-in starts empty as well (no networks, passes, overrides
+// or faults, its clock back), so a shot sees the same addresses wherever it runs and no run
+// outgrows the stand-in's address ranges.
+void freshInstallation();
+
 // Seeds for shots. A network of this account's own at the stand-in, stored as the current one
-// (keys and the handshake done before).
+// (keys and the handshake done before). Throws when an earlier shot's account makes it: that
+// account's other networks would answer for this one at the stand-in.
 NetworkSetupResponsePtr ownNetwork();
 // This device in a network whose private server serves it (or, with `used` false, does not),
 // in the application's state only.

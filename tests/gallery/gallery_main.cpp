@@ -118,6 +118,7 @@ int main(int argc, char **argv)
                 QStringList faults;
                 try {
                     gallery::WarningCatcher warnings;
+                    gallery::freshInstallation();
                     gallery::useLocale();
                     gallery::Stage stage;
                     shot.make(stage);

@@ -12,7 +12,6 @@
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
 #include "core/security/preferences_store.h"
-#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
 #include "core/tunnels/windows_vpn_plugin.h"
 #include "core/utils/translations.h"
@@ -26,7 +25,6 @@
 #include "support/run_task.h"
 #include "widgets/elements.h"
 
-#include <QFile>
 #include <QPointer>
 #include <stdexcept>
 
@@ -79,9 +77,6 @@ struct Net {
 Net ownNetwork(gallery::Stage &stage)
 {
     gallery::backend();
-    zelvo::SecureStore::shared().removeAll();
-    QFile::remove(zelvo::PreferencesStore::shared().filePath());
-    AppState::resetAllFields();
     AppState::currentTab = TabsEnum::unknown;
     gallery::useLocale();
     Utils::setIsFromChinaCache(false);

@@ -5,8 +5,6 @@
 #include "core/network/api_caller.h"
 #include "core/security/auth_service.h"
 #include "core/security/identity.h"
-#include "core/security/preferences_store.h"
-#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
 #include "core/utils/translations.h"
 #include "observable/notifications_state.h"
@@ -20,7 +18,6 @@
 #include "support/run_task.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QPointer>
 #include <stdexcept>
 
@@ -31,9 +28,6 @@ namespace {
 void userWith(gallery::Stage &stage, const Json &box)
 {
     zelvo::test::BackendProcess &backend = gallery::backend();
-    zelvo::SecureStore::shared().removeAll();
-    QFile::remove(zelvo::PreferencesStore::shared().filePath());
-    AppState::resetAllFields();
     // The cache outlives a reset of the process state.
     AppState::userNotifications.clear();
     gallery::useLocale();

@@ -1,15 +1,12 @@
 // The start screen for a new user and network creation in its states, against the stand-in.
 #include "gallery.h"
 
-#include "core/security/preferences_store.h"
-#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
 #include "screens/onboarding/create_network_screen.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "shell/navigator.h"
 #include "shell/snack_bar_messenger.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QQuickItem>
 #include <stdexcept>
@@ -31,12 +28,6 @@ template <class T>
 T *show(gallery::Stage &stage, Route *route)
 {
     gallery::backend();
-    // The files themselves: a store an earlier shot left unreadable takes no removal.
-    QFile::remove(zelvo::SecureStore::shared().filePath());
-    QFile::remove(zelvo::SecureStore::shared().backupPath());
-    zelvo::SecureStore::shared().removeAll();
-    QFile::remove(zelvo::PreferencesStore::shared().filePath());
-    AppState::resetAllFields();
     Navigator::instance().clear();
     SnackBarMessenger::instance().clear();
     Navigator::instance().push(route);

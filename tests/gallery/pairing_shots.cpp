@@ -7,7 +7,6 @@
 #include "core/security/identity.h"
 #include "core/security/network_records.h"
 #include "core/security/preferences_store.h"
-#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
 #include "core/utils/translations.h"
 #include "screens/pairing/add_network_qr_code_screen.h"
@@ -16,7 +15,6 @@
 #include "shell/snack_bar_messenger.h"
 #include "support/run_task.h"
 
-#include <QFile>
 #include <QPointer>
 #include <stdexcept>
 
@@ -38,9 +36,6 @@ public:
 void freshInstallation(gallery::Stage &stage)
 {
     gallery::backend();
-    zelvo::SecureStore::shared().removeAll();
-    QFile::remove(zelvo::PreferencesStore::shared().filePath());
-    AppState::resetAllFields();
     gallery::useLocale();
     Navigator::instance().clear();
     SnackBarMessenger::instance().clear();

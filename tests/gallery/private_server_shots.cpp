@@ -13,7 +13,6 @@
 #include "core/security/network_records.h"
 #include "core/security/preferences_store.h"
 #include "core/security/stored_preferences.h"
-#include "core/security/secure_store.h"
 #include "core/state/app_state.h"
 #include "core/tunnels/windows_vpn_plugin.h"
 #include "core/utils/translations.h"
@@ -27,7 +26,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTest>
@@ -57,9 +55,6 @@ public:
 void ownNetwork(gallery::Stage &stage)
 {
     gallery::backend();
-    zelvo::SecureStore::shared().removeAll();
-    QFile::remove(zelvo::PreferencesStore::shared().filePath());
-    AppState::resetAllFields();
     AppState::currentTab = TabsEnum::unknown;
     gallery::useLocale();
     Utils::setIsFromChinaCache(false);
@@ -157,6 +152,8 @@ void progress(gallery::Stage &stage, qint64 seconds)
 void running(gallery::Stage &stage)
 {
     ownNetwork(stage);
+    // Its device listed at once, whatever the stand-in was left with.
+    gallery::backend().control(Json{{"op", "set"}, {"serverReadyDelayMs", 0}});
     const VirtualMachinePtr vm = zelvo::test::runTask(ApiCaller::shared().startZelvoVPNServer(QStringLiteral("europe-west3")));
     if (!vm || !vm->deviceID)
         throw std::runtime_error("the server did not start");

@@ -13,3 +13,5 @@ bool ScreenMetrics::initialize(const QSizeF &viewSize)
 double ScreenMetrics::getScreenWidth() { return screenInfo ? screenInfo->width() : defaultWidth; }
 
 double ScreenMetrics::getScreenHeight() { return screenInfo ? screenInfo->height() : defaultHeight; }
+
+void ScreenMetrics::reset() { screenInfo.reset(); }

@@ -14,6 +14,8 @@ public:
     static bool initialize(const QSizeF &viewSize);
     static double getScreenWidth();
     static double getScreenHeight();
+    // Forgets the kept size (tests).
+    static void reset();
 
 private:
     static std::optional<QSizeF> screenInfo;
