@@ -58,7 +58,8 @@ QCoro::Task<> run()
     Utils::setIsFromChinaCache(false);
     Utils::generateAndSaveUserKeys();
     AuthService::checkAuthentication();
-    if (!co_await ApiCaller::shared().processHandShake()) {
+    const bool handShaken = co_await ApiCaller::shared().processHandShake();
+    if (!handShaken) {
         say(QStringLiteral("failed: handshake"));
         QCoreApplication::exit(3);
         co_return;

@@ -410,7 +410,8 @@ QCoro::Task<bool> hardStopExitNode(bool doNotUpdateExitNode)
         co_return false;
     // Kept out of the co_await expression: g++ 12 mishandles temporaries there.
     const QString stopped = *exitNodeID;
-    if (!co_await ApiCaller::shared().stopExitNode(stopped))
+    const bool stopRequested = co_await ApiCaller::shared().stopExitNode(stopped);
+    if (!stopRequested)
         co_return false;
     if (!doNotUpdateExitNode && generation.stillCurrent(what)) {
         co_await ApiCaller::shared().listGroups();

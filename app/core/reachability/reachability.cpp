@@ -169,12 +169,15 @@ QCoro::Task<std::optional<QByteArray>> ProcessPingRunner::run(QString program, Q
         co_return std::nullopt;
     }
     zelvo::RealWait wait; // until the tool has ended
-    if (!co_await qCoro(process).start(path, arguments, QIODevice::ReadOnly)) {
+    // Awaited into locals: awaited inside an if, g++ 12 resumes a freed frame.
+    const bool started = co_await qCoro(process).start(path, arguments, QIODevice::ReadOnly);
+    if (!started) {
         qCWarning(lcReachability) << "ping tool did not start:" << process.errorString();
         co_return std::nullopt;
     }
     // The tool ends by itself after its 2 s reply time-out; this only guards a tool that hangs.
-    if (!co_await qCoro(process).waitForFinished(10'000)) {
+    const bool finished = co_await qCoro(process).waitForFinished(10'000);
+    if (!finished) {
         process.kill();
         co_await qCoro(process).waitForFinished(1000); // without holding up the event loop
         qCWarning(lcReachability) << "ping tool did not end";

@@ -174,7 +174,8 @@ QCoro::Task<bool> VpnManager::runStart(WgConfigModelPtr config, std::optional<QS
 {
     QPointer<VpnManager> self(this);
     setState(VpnManagerState::creatingTunnel);
-    if (co_await nativeStart(config, networkID)) {
+    const bool nativeStarted = co_await nativeStart(config, networkID);
+    if (nativeStarted) {
         if (self)
             setState(VpnManagerState::connected);
         co_return true;
@@ -259,7 +260,8 @@ QCoro::Task<bool> VpnManager::stopTunnel(std::optional<QString> networkID)
         networkID = AppState::currentNetworkID();
     QPointer<VpnManager> self(this);
     setState(VpnManagerState::disconnecting);
-    if (co_await nativeStop(networkID)) {
+    const bool nativeStopped = co_await nativeStop(networkID);
+    if (nativeStopped) {
         if (self)
             setState(VpnManagerState::idle);
         co_return true;
@@ -390,11 +392,13 @@ QCoro::Task<VpnManager::ToolRun> VpnManager::runTool(QStringList arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     zelvo::RealWait wait;
-    if (!co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly)) {
+    const bool started = co_await qCoro(process).start(program, arguments, QIODevice::ReadOnly);
+    if (!started) {
         run.error = QStringLiteral("cannot run ") + program + QStringLiteral(": ") + process.errorString();
         co_return run;
     }
-    if (!co_await qCoro(process).waitForFinished(timeoutMs)) {
+    const bool finished = co_await qCoro(process).waitForFinished(timeoutMs);
+    if (!finished) {
         run.error = QStringLiteral("no end within %1 ms").arg(timeoutMs);
         process.kill();
         co_await qCoro(process).waitForFinished(1000); // without holding up the event loop

@@ -602,8 +602,10 @@ QCoro::Task<> ZelvomeshPage::exitNodeCall(DevicePtr device, bool start)
     }
     LoadingScope loading(this, start ? "broadcasting_exit_node" : "stopping_broadcast_as_exit_node");
     try {
-        done = start ? co_await ApiCaller::shared().broadcastExitNode(device->deviceID)
-                     : co_await ApiCaller::shared().stopBroadcastExitNode(device->deviceID);
+        if (start)
+            done = co_await ApiCaller::shared().broadcastExitNode(device->deviceID);
+        else
+            done = co_await ApiCaller::shared().stopBroadcastExitNode(device->deviceID);
     } catch (const std::exception &error) {
         qCWarning(lcNetworkPage) << "exit-node broadcast failed:" << error.what();
     }

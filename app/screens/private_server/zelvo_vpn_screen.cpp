@@ -382,7 +382,9 @@ QCoro::Task<> ZelvoVPNScreen::stopVPNServer()
     if (!self)
         co_return;
     const QString serverID = m_server ? m_server->deviceID : QString();
-    const bool removed = !serverID.isEmpty() && co_await removeServer(serverID, setup);
+    bool removed = false;
+    if (!serverID.isEmpty())
+        removed = co_await removeServer(serverID, setup);
     if (!self)
         co_return;
     if (removed) {
@@ -432,7 +434,8 @@ QCoro::Task<> ZelvoVPNScreen::checkToConnectDisconnect()
             if (!self)
                 co_return;
             if (!Utils::connectedVideoSeen()) {
-                if (co_await PromoVideoPlayer::play(PromoVideoType::connected))
+                const bool videoPlayed = co_await PromoVideoPlayer::play(PromoVideoType::connected);
+                if (videoPlayed)
                     Utils::markConnectedVideoSeen();
                 if (!self)
                     co_return;

@@ -169,7 +169,9 @@ QCoro::Task<> ZelvoVPNScreen::cancelStart()
         updateState();
         if (m_server && Utils::isServedBy(*m_server))
             co_await Utils::hardStopExitNode(true);
-        const bool removed = self && co_await removeServer(serverID, setup);
+        bool removed = false;
+        if (self)
+            removed = co_await removeServer(serverID, setup);
         if (!self)
             co_return;
         m_cancelling = false;
@@ -229,7 +231,8 @@ QCoro::Task<> ZelvoVPNScreen::tick()
             if (over())
                 co_return;
             if (!Utils::connectedVideoSeen()) {
-                if (co_await PromoVideoPlayer::play(PromoVideoType::connected))
+                const bool videoPlayed = co_await PromoVideoPlayer::play(PromoVideoType::connected);
+                if (videoPlayed)
                     Utils::markConnectedVideoSeen();
                 if (over())
                     co_return;

@@ -263,7 +263,8 @@ QCoro::Task<> AvatarZelvoVpnScreen::handleExperienceSelection(QString choice)
 QCoro::Task<> AvatarZelvoVpnScreen::startFirstTimeOnboarding()
 {
     QPointer<AvatarZelvoVpnScreen> self(this);
-    if (!co_await waitForCheckToEnd())
+    const bool checkEnded = co_await waitForCheckToEnd();
+    if (!checkEnded)
         co_return;
     co_await zelvo::sleep(onboardingStartMs);
     if (!self || !mounted())
@@ -293,7 +294,8 @@ QCoro::Task<> AvatarZelvoVpnScreen::startFirstTimeOnboarding()
 QCoro::Task<> AvatarZelvoVpnScreen::startRegularTyping()
 {
     QPointer<AvatarZelvoVpnScreen> self(this);
-    if (!co_await waitForCheckToEnd())
+    const bool checkEnded = co_await waitForCheckToEnd();
+    if (!checkEnded)
         co_return;
     co_await zelvo::sleep(welcomeDelayMs);
     if (!self || !mounted())

@@ -182,7 +182,8 @@ QCoro::Task<bool> PrivateServerSequences::stillShownAfter(qint64 ms)
 QCoro::Task<bool> PrivateServerSequences::creationGoesOnAfter(qint64 ms)
 {
     QPointer<PrivateServerSequences> self(this);
-    if (!co_await stillShownAfter(ms))
+    const bool shown = co_await stillShownAfter(ms);
+    if (!shown)
         co_return false;
     // The monitoring found the server serving this device: its card's pose and words stay.
     co_return self->m_showTransition;
@@ -251,66 +252,78 @@ QCoro::Task<> PrivateServerSequences::showConnectionAnimations(CountryRegionMode
     m_showDrone = true;
     rebuild();
 
-    if (!co_await creationGoesOnAfter(7000))
+    const bool goesOnAt7s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt7s)
         co_return;
     type(translated("unboxing_server"));
     m_showDrone = false;
     m_showUnboxing = true;
     rebuild();
 
-    if (!co_await creationGoesOnAfter(7000)) // 14 s
+    const bool goesOnAt14s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt14s)
         co_return;
     type(translated("starting_server_assembly"));
     m_showUnboxing = false;
     rebuild();
     play(m_vmController, int(AvatarAnimation::vmSpark));
 
-    if (!co_await creationGoesOnAfter(7000)) // 21 s
+    const bool goesOnAt21s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt21s)
         co_return;
     type(translated("optimizing_components"));
     play(m_vmController, int(AvatarAnimation::vmMagnifying));
 
-    if (!co_await creationGoesOnAfter(7000)) // 28 s
+    const bool goesOnAt28s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt28s)
         co_return;
     type(translated("assembling_private_server"));
     play(m_vmController, int(AvatarAnimation::vmBuildingPc));
 
-    if (!co_await creationGoesOnAfter(7000)) // 35 s
+    const bool goesOnAt35s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt35s)
         co_return;
     play(m_vmController, int(AvatarAnimation::vmPcAnimation));
     type(translated("checking_the_connection"));
 
-    if (!co_await creationGoesOnAfter(7000)) // 42 s
+    const bool goesOnAt42s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt42s)
         co_return;
     type(translated("configuring_zelvo_connector"));
 
-    if (!co_await creationGoesOnAfter(14000)) // 56 s
+    const bool goesOnAt56s = co_await creationGoesOnAfter(14000);
+    if (!goesOnAt56s)
         co_return;
     m_showMonitoringMessages = false;
     startConnectionMonitoring();
     if (m_vmController && !m_vmController->isDisposed())
         m_vmController->preloadAsset(AvatarAnimation::vmChecking);
 
-    if (!co_await creationGoesOnAfter(1000)) // 57 s
+    const bool goesOnAt57s = co_await creationGoesOnAfter(1000);
+    if (!goesOnAt57s)
         co_return;
     type(translated("configuring_encryption"));
     play(m_vmController, int(AvatarAnimation::vmChecking));
 
-    if (!co_await creationGoesOnAfter(7000)) // 64 s
+    const bool goesOnAt64s = co_await creationGoesOnAfter(7000);
+    if (!goesOnAt64s)
         co_return;
     type(translated("adding_to_zelvo_network"));
 
-    if (!co_await creationGoesOnAfter(10000)) // 74 s
+    const bool goesOnAt74s = co_await creationGoesOnAfter(10000);
+    if (!goesOnAt74s)
         co_return;
     type(translated("your_privacy_is_our_mission"));
     play(m_vmController, int(AvatarAnimation::vmReady));
 
-    if (!co_await creationGoesOnAfter(10000)) // 84 s
+    const bool goesOnAt84s = co_await creationGoesOnAfter(10000);
+    if (!goesOnAt84s)
         co_return;
     type(translated("checking_connection_status"));
     play(m_vmController, int(AvatarAnimation::vmReady));
 
-    if (!co_await creationGoesOnAfter(10000)) // 94 s
+    const bool goesOnAt94s = co_await creationGoesOnAfter(10000);
+    if (!goesOnAt94s)
         co_return;
     m_showMonitoringMessages = true;
     rebuild();
@@ -383,7 +396,8 @@ QCoro::Task<> PrivateServerSequences::monitoringTick()
                 co_return;
             rebuild();
             startPeriodicCheck();
-            if (!co_await stillShownAfter(cardTextDelayMs))
+            const bool shown = co_await stillShownAfter(cardTextDelayMs);
+            if (!shown)
                 co_return;
             // The words follow what the check found: a server that serves this device has its
             // card's text, one that does not is offered for use, and none is to be tried again.
@@ -467,7 +481,8 @@ QCoro::Task<> PrivateServerSequences::showConnectedStateUI()
     disableIdle();
     play(m_serverController, int(AvatarAnimation::serverConnectedTNT));
     play(m_vmController, int(AvatarAnimation::zelvoMeditate));
-    if (co_await stillShownAfter(cardTextDelayMs))
+    const bool shown = co_await stillShownAfter(cardTextDelayMs);
+    if (shown)
         type(translated("browse_freely_zelvo_message"));
 }
 
@@ -477,7 +492,8 @@ QCoro::Task<> PrivateServerSequences::showDisconnectedStateUI()
     disableIdle();
     play(m_serverController, int(AvatarAnimation::serverDisconnectedTNT));
     play(m_vmController, int(AvatarAnimation::hipHand));
-    if (co_await stillShownAfter(cardTextDelayMs))
+    const bool shown = co_await stillShownAfter(cardTextDelayMs);
+    if (shown)
         type(translated("server_paused_exposed_message"));
 }
 
@@ -537,7 +553,8 @@ QCoro::Task<> PrivateServerSequences::showReconnectingAnimation()
     rebuild();
     play(m_vmController, int(AvatarAnimation::reconnectingServer));
     type(translated("connecting_to_server"));
-    if (!co_await stillShownAfter(reconnectSceneMs))
+    const bool shown = co_await stillShownAfter(reconnectSceneMs);
+    if (!shown)
         co_return;
     endTransition();
     co_await checkForVpnDevice();
@@ -551,7 +568,8 @@ QCoro::Task<> PrivateServerSequences::showDisconnectingAnimation()
     rebuild();
     play(m_vmController, int(AvatarAnimation::disconnectingServer));
     type(translated("pausing_server"));
-    if (!co_await stillShownAfter(pauseSceneMs))
+    const bool shown = co_await stillShownAfter(pauseSceneMs);
+    if (!shown)
         co_return;
     endTransition();
     co_await checkForVpnDevice();
@@ -592,7 +610,8 @@ QCoro::Task<> PrivateServerSequences::stopVPNServerWithAnimation()
     co_await performVPNServerRemoval();
     if (gone(self))
         co_return;
-    if (!co_await stillShownAfter(destroySceneMs))
+    const bool shown = co_await stillShownAfter(destroySceneMs);
+    if (!shown)
         co_return;
     m_destroyScenePlaying = false;
     if (m_vpnDevice) {
