@@ -13,7 +13,9 @@
 #include "support/virtual_scheduler.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <QFile>
 #include <QTimer>
 #include <QRegularExpression>
@@ -279,16 +281,15 @@ TEST_F(Transport, AReplyWithoutALengthIsRefusedOnceItPassesTheLimitWhileTheLoopI
     backend.fault({{"kind", "reply"}, {"listener", 0}, {"chunked", true},
                    {"body", {{"data", {{"password", "x"}, {"payload", "y"}}}, {"pad", kHuge}}}});
 
-    // Once the stand-in has taken the request, the loop is held for a second of real time.
+    // Once the stand-in has taken the request, the loop is held for a second of real time. The
+    // thread sleeps rather than spins: the loop is as busy for the transport, and the core stays
+    // free for the network thread and the stand-in.
     std::function<void()> holdOnceServed = [&] {
         if (backend.requests().empty()) {
             QTimer::singleShot(0, holdOnceServed);
             return;
         }
-        QElapsedTimer held;
-        held.start();
-        while (held.elapsed() < 1000) {
-        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     };
     QTimer::singleShot(0, holdOnceServed);
     CapturedLog log;
