@@ -84,11 +84,24 @@ int Stage::width()
     return g_width;
 }
 
+namespace {
+
+QQmlEngine &sharedEngine()
+{
+    // Never destroyed: it would outlive the application object at exit.
+    static QQmlEngine *engine = new QQmlEngine;
+    return *engine;
+}
+
+} // namespace
+
 Stage::Stage()
+    : m_engine(sharedEngine()), m_context(std::make_unique<QQmlContext>(m_engine.rootContext())),
+      m_window(std::make_unique<QQuickWindow>())
 {
     Shell::prepareEngine(m_engine);
-    m_window.resize(width(), kHeight);
-    m_window.setColor(QColor(0xFF1E192C));
+    m_window->resize(width(), kHeight);
+    m_window->setColor(QColor(0xFF1E192C));
     size_utils::reset();
     // Sized by this shot's first screen, as in a process of its own, not by an earlier shot's.
     ScreenMetrics::reset();
@@ -100,20 +113,26 @@ Stage::~Stage()
 {
     m_root.reset();
     m_animations.uninstall();
+    m_window.reset();
+    m_context.reset();
+    // What the scene's scripts made and own (and what they queued for those objects) goes now,
+    // before the shot's state objects, as it went with an engine of the shot's own.
+    m_engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QQuickItem *Stage::load(const QByteArray &qml, const QVariantMap &context)
 {
     for (auto it = context.begin(); it != context.end(); ++it)
-        m_engine.rootContext()->setContextProperty(it.key(), it.value());
+        m_context->setContextProperty(it.key(), it.value());
     QQmlComponent component(&m_engine);
     component.setData(qml, QUrl(QStringLiteral("qrc:/gallery_shot.qml")));
-    m_root.reset(qobject_cast<QQuickItem *>(component.create()));
+    m_root.reset(qobject_cast<QQuickItem *>(component.create(m_context.get())));
     if (!m_root)
         throw std::runtime_error(component.errorString().toStdString());
-    m_root->setParentItem(m_window.contentItem());
+    m_root->setParentItem(m_window->contentItem());
     m_root->setSize(QSizeF(width(), kHeight));
-    m_window.show();
+    m_window->show();
     advance(0);
     return m_root.get();
 }
@@ -153,8 +172,8 @@ QImage Stage::grab()
     // effect source takes its new content only in the frame after its source changed.
     m_clock.settle();
     QCoreApplication::processEvents();
-    m_window.grabWindow();
-    return m_window.grabWindow();
+    m_window->grabWindow();
+    return m_window->grabWindow();
 }
 
 void freshInstallation()

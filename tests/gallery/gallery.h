@@ -14,6 +14,7 @@
 
 #include <QAnimationDriver>
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,6 +37,9 @@ private:
     const zelvo::test::VirtualScheduler &m_clock;
 };
 
+// A shot's window on the process's one QML engine (an engine per shot took a quarter of the
+// gallery's time). What the engine holds of a shot goes with the shot (see ~Stage); what stays
+// is the compiled views, which depend on the QML files alone.
 class Stage {
 public:
     static constexpr int kHeight = 720;
@@ -47,7 +51,7 @@ public:
     ~Stage();
 
     QQmlEngine &engine() { return m_engine; }
-    QQuickWindow &window() { return m_window; }
+    QQuickWindow &window() { return *m_window; }
     zelvo::test::VirtualScheduler &clock() { return m_clock; }
 
     // Loads a QML scene (its text, importing the modules of the views it shows)
@@ -72,8 +76,10 @@ private:
     zelvo::test::VirtualScheduler m_clock;
     VirtualAnimationDriver m_animations{m_clock};
     std::vector<std::unique_ptr<QObject>> m_kept;
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
+    QQmlEngine &m_engine;
+    // The names this shot's scene is given, none of them seen by a later shot.
+    std::unique_ptr<QQmlContext> m_context;
+    std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_root;
 };
 
