@@ -17,7 +17,6 @@
 #include "shell/snack_bar_messenger.h"
 
 #include <QFile>
-#include <QTest>
 
 namespace {
 
@@ -127,11 +126,12 @@ void show(gallery::Stage &stage, Route *route, qint64 ms = 500)
     stage.advance(ms);
 }
 
-// The search bar slides in as a real-time animation of 500 ms.
+// The search bar's slide of 500 ms starts on the event loop's next round, then runs on the
+// stage's clock: no real time needed.
 void waitForTheSearchBar(gallery::Stage &stage)
 {
-    QTest::qWait(600);
     stage.advance(0);
+    stage.advance(500);
 }
 
 } // namespace
