@@ -11,6 +11,8 @@
 #include "screens/network_page/page_list_model.h"
 #include "screens/network_switcher/network_switch_dialog.h"
 
+#include <QTimer>
+
 namespace {
 
 using zelvo::test::Listing;
@@ -53,12 +55,16 @@ protected:
     }
 
     // Runs the event loop without the virtual clock (so no slice runs) until the task is done.
+    // Between events the thread sleeps instead of polling: what ends the task reaches this thread
+    // as an event, and the waker bounds each sleep so that the limit holds.
     void awaitWithoutSlices(const QCoro::Task<> &task)
     {
         QElapsedTimer real;
         real.start();
+        QTimer waker;
+        waker.start(50);
         while (!task.isReady() && real.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         ASSERT_TRUE(task.isReady());
     }
 
