@@ -6,6 +6,7 @@
 // font draws, whose controls the window or a clipping box cuts off, or that logs a Qt or QML
 // warning. Only the application's own fonts are loaded.
 #include "gallery.h"
+#include "png_file.h"
 #include "text_fit.h"
 
 #include "core/utils/folders.h"
@@ -123,9 +124,7 @@ int main(int argc, char **argv)
                     gallery::Stage stage;
                     shot.make(stage);
                     const QString file = QDir(folder).filePath(shot.name + QStringLiteral(".png"));
-                    // Quality 80 is zlib's fastest level: the same pixels in a fifth more bytes,
-                    // for a third less time than the default level.
-                    if (!stage.grab().save(file, "PNG", 80))
+                    if (!gallery::writePng(stage.grab(), file))
                         throw std::runtime_error("cannot write " + file.toStdString());
                     ++written;
                     std::printf("%s\n", qPrintable(file));
