@@ -160,7 +160,8 @@ protected:
     void grab(const QString &name)
     {
         QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
-        window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name);
+        // At zlib's fastest level (quality 80): the same pixels for review, written in less time.
+        window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name, "PNG", 80);
     }
 
     QTemporaryDir boxFolder;

@@ -121,7 +121,8 @@ protected:
     QImage grab(const QString &name)
     {
         QImage image = window.grabWindow();
-        image.save(screenshotPath(name));
+        // At zlib's fastest level (quality 80): the same pixels for review, written in less time.
+        image.save(screenshotPath(name), "PNG", 80);
         return image;
     }
     template <typename T>
