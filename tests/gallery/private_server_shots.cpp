@@ -187,8 +187,8 @@ void helpVideo(gallery::Stage &stage)
         QTest::qWait(20);
     if (!player || player->subtitleText().isEmpty())
         throw std::runtime_error("the help video showed no subtitle");
+    // The page shows no position, and its cue lasts 1.6 s: the pause needs no real time to settle.
     player->player()->pause();
-    QTest::qWait(200);
     stage.advance(300);
 }
 
