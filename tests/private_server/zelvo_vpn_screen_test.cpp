@@ -6,8 +6,6 @@
 #include "core/security/stored_preferences.h"
 #include "screens/help_video/video_media_loader.h"
 
-extern "C" VideoMedia *zelvomesh_video_media_create();
-
 namespace {
 
 Json region(const char *country, const char *city, const char *iso, const char *name)
@@ -217,12 +215,13 @@ TEST_F(PrivateServerTest, TheConnectedVideoIsSeenOnlyOnceItWasShown)
     ZelvoVPNScreen *screen = mountScreen();
     ASSERT_EQ(screen->view(), ZelvoVPNScreen::View::Server);
 
-    // No media to play it with: the page opens and closes without showing it.
-    VideoMediaLoader::useFactory(nullptr);
+    // No media to play it with (as when the media library cannot be loaded): the page opens and
+    // closes without showing it.
+    VideoMediaLoader::useFactory([]() -> VideoMedia * { return nullptr; });
     skipVideos = false;
     screen->tapConnect();
     ASSERT_TRUE(waitUntil([screen] { return !screen->loading(); }));
-    VideoMediaLoader::useFactory(&zelvomesh_video_media_create);
+    VideoMediaLoader::useFactory(nullptr);
     skipVideos = true;
     EXPECT_TRUE(screen->usingExitNode());
     EXPECT_EQ(videos, QList<PromoVideoType>{PromoVideoType::connected});
