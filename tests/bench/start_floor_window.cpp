@@ -3,14 +3,14 @@
 // X25519, AES-CBC, SHA-256) and one TLS request (refused at once here). The start-up benchmark
 // prints it beside the bare window and the application: what the application spends above it
 // is ours to cut, what lies below it is not.
+#include "bare_window.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -84,16 +84,10 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QQuickWindow window;
-    window.resize(400, 720);
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nRectangle { color: \"white\" }", QUrl());
-    auto *root = qobject_cast<QQuickItem *>(component.create());
+    QQuickItem *root = showBareWindow(window, engine);
     if (!root)
         return 1;
-    root->setParentItem(window.contentItem());
-    root->setSize(window.size());
-    window.show();
 
     // After the first frame, as the application does it.
     QNetworkAccessManager network;
