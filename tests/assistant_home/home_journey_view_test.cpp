@@ -4,6 +4,7 @@
 // connected, paused and destroyed, every step a tap on the window; the busy spinner while the
 // backend starts the server.
 #include "server_fixture.h"
+#include "support/review_picture.h"
 
 #include "core/security/box_store.h"
 #include "core/security/stored_preferences.h"
@@ -19,7 +20,6 @@
 #include "theme/fonts.h"
 #include "theme/size_utils.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -159,9 +159,7 @@ protected:
     }
     void grab(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
-        // At zlib's fastest level (quality 80): the same pixels for review, written in less time.
-        window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name, "PNG", 80);
+        zelvo::test::saveReviewPicture(window.grabWindow(), name);
     }
 
     QTemporaryDir boxFolder;

@@ -3,6 +3,7 @@
 // screen first, taps by objectName and pictures of the window.
 
 #include "onboarding_fixture.h"
+#include "support/review_picture.h"
 #include "support/view_window.h"
 
 #include "screens/onboarding/onboarding_screen.h"
@@ -12,7 +13,6 @@
 #include "theme/fonts.h"
 #include "theme/size_utils.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -48,9 +48,7 @@ protected:
     }
     void grab(const QString &name)
     {
-        QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
-        // At zlib's fastest level (quality 80): the same pixels for review, written in less time.
-        window.grabWindow().save(QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name, "PNG", 80);
+        zelvo::test::saveReviewPicture(window.grabWindow(), name);
     }
 
 };

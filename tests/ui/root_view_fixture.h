@@ -16,6 +16,7 @@
 #include "shell/my_app.h"
 #include "shell/navigator.h"
 #include "support/quick_items.h"
+#include "support/review_picture.h"
 #include "shell/qml_setup.h"
 #include "shell/quick_window_control.h"
 #include "shell/snack_bar_messenger.h"
@@ -28,7 +29,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/elements.h"
 #include "widgets/loading_indicator_dialog.h"
-#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -40,12 +40,6 @@
 #include <memory>
 
 namespace zelvo::test::view {
-
-inline QString screenshotPath(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(ZELVO_SCREENSHOT_DIR));
-    return QStringLiteral(ZELVO_SCREENSHOT_DIR "/") + name;
-}
 
 inline QCoro::Task<> nothing() { co_return; }
 
@@ -121,8 +115,7 @@ protected:
     QImage grab(const QString &name)
     {
         QImage image = window.grabWindow();
-        // At zlib's fastest level (quality 80): the same pixels for review, written in less time.
-        image.save(screenshotPath(name), "PNG", 80);
+        saveReviewPicture(image, name);
         return image;
     }
     template <typename T>
